@@ -1,0 +1,38 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <regex>
+
+namespace engine {
+
+namespace {
+std::function<void(const std::string&)>& sink() {
+    static std::function<void(const std::string&)> s;
+    return s;
+}
+}  // namespace
+
+void log(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (sink()) {
+        sink()(buf);
+    } else {
+        std::fprintf(stderr, "%s\n", buf);
+    }
+}
+
+void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+
+std::string redactSecrets(const std::string& text) {
+    static const std::regex query(R"re(((?:access_token|accessToken|token)=)[^&\s"]*)re");
+    static const std::regex json(R"re(("(?:access_token|accessToken|token)"\s*:\s*")[^"]*)re");
+    std::string out = std::regex_replace(text, query, "$1***");
+    return std::regex_replace(out, json, "$1***");
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// The platform log: one free-form line per call, to standard error.
+// Lines carry no behaviour; tests may capture them through setLogSink.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Replaces the output of log(); pass an empty function to restore standard error.
+void setLogSink(std::function<void(const std::string&)> sink);
+// Hides access tokens in a URL or body before it is logged ("access_token=…" and
+// "\"access_token\":\"…\"" become "***").
+std::string redactSecrets(const std::string& text);
+
+}  // namespace engine
