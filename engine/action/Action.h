@@ -1,0 +1,66 @@
+// Actions: changes of a node over time, stepped by the ActionManager once per frame.
+//
+// Time runs from the first step: an interval action of duration d stepped with dt
+// reaches the end after d seconds of steps (a 0.2 s move at 30 fps ends on its 6th step),
+// with a small tolerance so float sums of 1/30 land on the end exactly.
+#pragma once
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    virtual bool isDone() const { return true; }
+    // Called once per frame with the frame's time.
+    virtual void step(float dt);
+    // Progress 0..1 (interval actions) or 1 (instant actions).
+    virtual void update(float time);
+
+    Node* getTarget() const { return target_; }
+    Node* getOriginalTarget() const { return originalTarget_; }
+    void setTarget(Node* t) { target_ = t; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Action() = default;
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = INVALID_TAG;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void setDuration(float d) { duration_ = d; }
+
+protected:
+    float duration_ = 0;
+};
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float d);
+    void startWithTarget(Node* target) override;
+    bool isDone() const override;
+    void step(float dt) override;
+    float getElapsed() const { return elapsed_; }
+
+protected:
+    float elapsed_ = 0;
+};
+
+class ActionInstant : public FiniteTimeAction {
+public:
+    bool isDone() const override { return true; }
+    void step(float dt) override;
+};
+
+}  // namespace engine

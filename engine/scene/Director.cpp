@@ -1,0 +1,179 @@
+#include "engine/scene/Director.h"
+
+#include <climits>
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/Transition.h"
+
+namespace engine {
+
+namespace {
+Director* instance = nullptr;
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!instance) instance = new Director();
+    return instance;
+}
+
+Director* Director::getInstanceIfAlive() { return instance; }
+
+void Director::destroyInstance() {
+    if (!instance) return;
+    Director* d = instance;
+    if (d->runningScene_) {
+        d->runningScene_->onExitTransitionDidStart();
+        d->runningScene_->onExit();
+        d->runningScene_->cleanup();
+        d->runningScene_->release();
+        d->runningScene_ = nullptr;
+    }
+    if (d->nextScene_) {
+        d->nextScene_->release();
+        d->nextScene_ = nullptr;
+    }
+    AutoreleasePool::instance().drain();
+    d->actionManager_->removeAllActions();
+    AutoreleasePool::instance().drain();
+    instance = nullptr;
+    delete d;
+}
+
+Director::Director()
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      touchDispatcher_(new TouchDispatcher()),
+      keypadDispatcher_(new KeypadDispatcher()) {
+    // Actions step before every other update, so nodes see this frame's positions.
+    scheduler_->scheduleUpdate(actionManager_, INT_MIN, false, [this](float dt) { actionManager_->update(dt); });
+}
+
+Director::~Director() {
+    for (Touch*& t : touches_) {
+        if (t) t->release();
+        t = nullptr;
+    }
+    delete keypadDispatcher_;
+    delete touchDispatcher_;
+    actionManager_->release();
+    delete scheduler_;
+}
+
+void Director::setFrameSize(float width, float height) {
+    frameSize_ = {width, height};
+    if (!designSet_) designSize_ = frameSize_;
+    updateRendererView();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    designSize_ = {width, height};
+    designSet_ = true;
+    updateRendererView();
+}
+
+void Director::setRenderer(Renderer* r) {
+    renderer_ = r;
+    updateRendererView();
+}
+
+void Director::updateRendererView() {
+    if (renderer_) {
+        renderer_->setView(getVisibleOrigin(), designSize_, static_cast<int>(frameSize_.width),
+                           static_cast<int>(frameSize_.height));
+    }
+}
+
+Vec2 Director::convertToGL(Vec2 pixel) const {
+    float sx = frameSize_.width > 0 ? designSize_.width / frameSize_.width : 1;
+    float sy = frameSize_.height > 0 ? designSize_.height / frameSize_.height : 1;
+    return {pixel.x * sx, (frameSize_.height - pixel.y) * sy};
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || runningScene_) return;
+    replaceScene(scene);
+    setNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    if (nextScene_) nextScene_->release();
+    nextScene_ = scene;
+}
+
+void Director::setNextScene() {
+    bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_) != nullptr;
+    bool newIsTransition = dynamic_cast<TransitionScene*>(nextScene_) != nullptr;
+    // A transition takes over the outgoing scene and ends it itself.
+    if (runningScene_ && !newIsTransition) {
+        runningScene_->onExitTransitionDidStart();
+        runningScene_->onExit();
+        runningScene_->cleanup();
+    }
+    if (runningScene_) runningScene_->release();
+    runningScene_ = nextScene_;
+    nextScene_ = nullptr;
+    // A scene handed over by a transition has already entered.
+    if (runningScene_ && !runningIsTransition) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (ended_) {
+        if (runningScene_) {
+            runningScene_->onExitTransitionDidStart();
+            runningScene_->onExit();
+            runningScene_->cleanup();
+            runningScene_->release();
+            runningScene_ = nullptr;
+        }
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    if (!animating_) return;
+    Clock::advance(dt);
+    MainThreadQueue::instance().drain();
+    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
+    if (!paused_) scheduler_->update(dt);
+    if (nextScene_) setNextScene();
+    drawScene();
+    ++totalFrames_;
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    renderer_->beginFrame(clearColor_);
+    if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity(), 255, colors::WHITE);
+    renderer_->endFrame();
+}
+
+void Director::dispatchTouch(int phase, int id, Vec2 designPoint) {
+    if (id < 0 || id >= 8 || phase < 0 || phase > 3) return;
+    if (!touches_[id]) {
+        if (phase != 0) return;
+        touches_[id] = new Touch();
+    }
+    Touch* t = touches_[id];
+    t->setTouchInfo(id, designPoint, phase == 0);
+    touchDispatcher_->dispatch(static_cast<TouchDispatcher::Phase>(phase), t);
+    if (phase >= 2) {
+        touches_[id] = nullptr;
+        t->release();
+    }
+}
+
+void Director::dispatchBackKey() { keypadDispatcher_->dispatchBack(); }
+
+}  // namespace engine

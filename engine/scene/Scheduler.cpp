@@ -1,0 +1,165 @@
+#include "engine/scene/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+struct Scheduler::UpdateEntry {
+    const Ref* target;
+    int priority;
+    uint64_t order;
+    Callback fn;
+    bool removed = false;
+    bool fresh = true;  // added during this update: first runs next update
+};
+
+struct Scheduler::Timer {
+    const Ref* target;
+    std::string key;
+    Callback fn;
+    float interval;
+    float delay;
+    unsigned repeat;
+    float elapsed = 0;
+    unsigned timesExecuted = 0;
+    bool useDelay;
+    bool removed = false;
+    bool fresh = true;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+void Scheduler::scheduleUpdate(const Ref* target, int priority, bool paused, Callback fn) {
+    for (auto& u : updates_) {
+        if (u->target == target && !u->removed) {
+            u->priority = priority;
+            u->fn = std::move(fn);
+            updatesUnsorted_ = true;
+            return;
+        }
+    }
+    if (paused) paused_.insert(target);
+    updates_.push_back(std::make_unique<UpdateEntry>(UpdateEntry{target, priority, order_++, std::move(fn)}));
+    updates_.back()->fresh = updating_;
+    updatesUnsorted_ = true;
+}
+
+void Scheduler::unscheduleUpdate(const Ref* target) {
+    for (auto& u : updates_) {
+        if (u->target == target && !u->removed) {
+            u->removed = true;
+            needsCompact_ = true;
+        }
+    }
+}
+
+void Scheduler::schedule(Callback fn, const Ref* target, const std::string& key, float interval, unsigned repeat,
+                         float delay, bool paused) {
+    for (auto& t : timers_) {
+        if (t->target == target && t->key == key && !t->removed) {
+            t->interval = interval;
+            return;
+        }
+    }
+    if (paused) paused_.insert(target);
+    auto t = std::make_unique<Timer>(Timer{target, key, std::move(fn), interval, delay, repeat});
+    t->useDelay = delay > 0;
+    t->fresh = updating_;
+    timers_.push_back(std::move(t));
+}
+
+void Scheduler::unschedule(const std::string& key, const Ref* target) {
+    for (auto& t : timers_) {
+        if (t->target == target && t->key == key && !t->removed) {
+            t->removed = true;
+            needsCompact_ = true;
+        }
+    }
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const auto& t) { return t->target == target && t->key == key && !t->removed; });
+}
+
+void Scheduler::unscheduleAllForTarget(const Ref* target) {
+    for (auto& t : timers_) {
+        if (t->target == target) t->removed = true;
+    }
+    for (auto& u : updates_) {
+        if (u->target == target) u->removed = true;
+    }
+    paused_.erase(target);
+    needsCompact_ = true;
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& t : timers_) t->removed = true;
+    for (auto& u : updates_) u->removed = true;
+    paused_.clear();
+    needsCompact_ = true;
+}
+
+void Scheduler::pauseTarget(const Ref* target) { paused_.insert(target); }
+void Scheduler::resumeTarget(const Ref* target) { paused_.erase(target); }
+bool Scheduler::isTargetPaused(const Ref* target) const { return paused_.count(target) != 0; }
+
+void Scheduler::compact() {
+    if (!needsCompact_ || updating_) return;
+    std::erase_if(updates_, [](const auto& u) { return u->removed; });
+    std::erase_if(timers_, [](const auto& t) { return t->removed; });
+    needsCompact_ = false;
+}
+
+void Scheduler::update(float dt) {
+    dt *= timeScale_;
+    compact();
+    if (updatesUnsorted_) {
+        std::stable_sort(updates_.begin(), updates_.end(), [](const auto& a, const auto& b) {
+            return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
+        });
+        updatesUnsorted_ = false;
+    }
+    updating_ = true;
+    // Index loops: callbacks may append entries (which wait for the next update).
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        UpdateEntry* u = updates_[i].get();
+        if (u->fresh) continue;
+        if (u->removed || paused_.count(u->target)) continue;
+        Callback fn = u->fn;  // the entry may be replaced while it runs
+        fn(dt);
+    }
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Timer* t = timers_[i].get();
+        if (t->fresh || t->removed || paused_.count(t->target)) continue;
+        t->elapsed += dt;
+        bool fire = false;
+        if (t->useDelay) {
+            if (t->elapsed + 1e-5f >= t->delay) {
+                fire = true;
+                t->elapsed -= t->delay;
+                t->useDelay = false;
+            }
+        } else if (t->elapsed + 1e-5f >= t->interval) {
+            fire = true;
+            t->elapsed = t->interval > 0 ? t->elapsed - t->interval : 0;
+            if (t->elapsed < 0) t->elapsed = 0;
+        }
+        if (!fire) continue;
+        bool last = t->repeat != REPEAT_FOREVER && t->timesExecuted >= t->repeat;
+        ++t->timesExecuted;
+        if (last) {
+            t->removed = true;
+            needsCompact_ = true;
+        }
+        Callback fn = t->fn;
+        fn(t->interval > 0 ? t->interval : dt);
+    }
+    for (auto& u : updates_) u->fresh = false;
+    for (auto& t : timers_) t->fresh = false;
+    updating_ = false;
+    compact();
+}
+
+}  // namespace engine
