@@ -1,0 +1,184 @@
+// File lookup and atomic writes. Reads use std::ifstream; the atomic write uses POSIX
+// calls because it needs fsync before the rename for the new content to be on disk.
+#include "engine/io/FileUtils.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<FileUtils>& slot() {
+    static std::unique_ptr<FileUtils> instance;
+    return instance;
+}
+
+std::string withSlash(const std::string& dir) {
+    if (dir.empty() || dir.back() == '/') return dir;
+    return dir + "/";
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+std::string defaultWritablePath() {
+    // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base = (xdg && xdg[0] == '/') ? xdg : homeDirectory() + "/.local/share";
+    return withSlash(base) + "pebblequest/";
+}
+
+template <class Bytes>
+bool readWhole(const std::string& path, Bytes& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The directory entry itself must reach the disk too, or the rename can be lost.
+void syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    if (!slot()) slot().reset(new FileUtils());
+    return slot().get();
+}
+
+void FileUtils::destroyInstance() { slot().reset(); }
+
+FileUtils::FileUtils() : searchPaths_{""} {}
+
+void FileUtils::addSearchPath(const std::string& dir) { searchPaths_.push_back(withSlash(dir)); }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
+    searchPaths_.clear();
+    for (const auto& d : dirs) addSearchPath(d);
+}
+
+std::string FileUtils::findFile(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = dir + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return "";
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    // Absolute paths are handed back unchanged even when missing, so the caller's own
+    // open reports the real error for them.
+    if (!name.empty() && name[0] == '/') return name;
+    std::string found = findFile(name);
+    if (found.empty()) engine::log("FileUtils: \"%s\" not found in any search path", name.c_str());
+    return found;
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !findFile(name).empty(); }
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string text;
+    std::string path = findFile(name);
+    if (path.empty()) {
+        engine::log("FileUtils: cannot read \"%s\": file not found", name.c_str());
+    } else if (!readWhole(path, text)) {
+        engine::log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+        text.clear();
+    }
+    return text;
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<uint8_t> data;
+    std::string path = findFile(name);
+    if (path.empty()) {
+        engine::log("FileUtils: cannot read \"%s\": file not found", name.c_str());
+    } else if (!readWhole(path, data)) {
+        engine::log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+        data.clear();
+    }
+    return data;
+}
+
+const std::string& FileUtils::getWritablePath() {
+    if (writablePath_.empty()) setWritablePath(defaultWritablePath());
+    return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withSlash(dir);
+    std::error_code ec;
+    fs::create_directories(writablePath_, ec);
+    if (ec) engine::log("FileUtils: cannot create writable directory \"%s\": %s", writablePath_.c_str(),
+                        ec.message().c_str());
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
+    std::string dir = fs::path(path).parent_path().string();
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        engine::log("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        engine::log("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(err));
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+}  // namespace engine

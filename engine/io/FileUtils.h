@@ -1,0 +1,55 @@
+// Where files are found and where the game may write.
+//
+// Relative names are looked up in the search paths in order and the first existing file
+// wins, so a directory added earlier shadows the same name in a later one. Absolute paths
+// bypass the search. The writable directory holds the key-value store and downloaded
+// avatars; writes into it go through a temporary file and a rename, so a crash mid-write
+// leaves either the old file or the new one, never a torn one.
+// Set the paths on the main thread before workers start; lookups and reads may then run
+// on the texture decoder's thread too, since they change nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    // Each directory is kept with a trailing "/"; "" stands for the working directory,
+    // which is also the only search path until one is set.
+    void addSearchPath(const std::string& dir);
+    void setSearchPaths(const std::vector<std::string>& dirs);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // The first search-path match, or the name itself when absolute; "" (logged) when no
+    // file is found.
+    std::string fullPathForFilename(const std::string& name) const;
+    // Quiet variant of the lookup: no log line for a missing file.
+    bool isFileExist(const std::string& name) const;
+
+    // The whole file, resolved as above; empty (logged) when missing or unreadable.
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+
+    // Ends in "/"; created on first use. Defaults to $XDG_DATA_HOME/pebblequest/ or
+    // ~/.local/share/pebblequest/.
+    const std::string& getWritablePath();
+    void setWritablePath(const std::string& dir);
+
+    // Atomic replace of `path` (temporary file in the same directory, then rename).
+    bool writeStringToFile(const std::string& text, const std::string& path) const;
+
+private:
+    FileUtils();
+    std::string findFile(const std::string& name) const;
+
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace engine

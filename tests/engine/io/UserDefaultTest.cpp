@@ -1,0 +1,180 @@
+#include "engine/io/UserDefault.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+
+using engine::UserDefault;
+using testing_io::LogCapture;
+using testing_io::readFile;
+using testing_io::TempDir;
+using testing_io::writeFile;
+
+namespace {
+
+// The posted-score flag key of the game ends in two "ß" (UTF-8 C3 9F C3 9F).
+const std::string kSharpKey = "level12PostedScore\xC3\x9F\xC3\x9F";
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override { reopen(); }
+    void TearDown() override { UserDefault::destroyInstance(); }
+
+    // A new instance on the same file, as after a restart.
+    UserDefault* reopen() {
+        UserDefault::destroyInstance();
+        store = UserDefault::getInstance();
+        EXPECT_TRUE(store->setStoreFile(file));
+        return store;
+    }
+
+    TempDir dir;
+    std::string file = dir / "UserDefault.sqlite";
+    UserDefault* store = nullptr;
+};
+
+TEST_F(UserDefaultTest, ValuesSurviveReopenWithTheirTypes) {
+    store->setBoolForKey("sound_bg", false);
+    store->setIntegerForKey("life", 5);
+    store->setIntegerForKey("state1", -7);
+    store->setDoubleForKey("last_time", 1700000000.25);
+    store->setStringForKey("name", "Zoë \"Q\"");
+    store->setStringForKey("friend_fb", "{\"data\":[{\"fb_id\":\"1001\",\"currlevel\":12}]}");
+    store->setBoolForKey(kSharpKey, true);
+    store->setIntegerForKey("life", 3);  // overwrite
+
+    reopen();
+    EXPECT_FALSE(store->getBoolForKey("sound_bg", true));
+    EXPECT_EQ(store->getIntegerForKey("life", 5), 3);
+    EXPECT_EQ(store->getIntegerForKey("state1", 2), -7);
+    EXPECT_DOUBLE_EQ(store->getDoubleForKey("last_time"), 1700000000.25);
+    EXPECT_EQ(store->getStringForKey("name", "Player"), "Zoë \"Q\"");
+    EXPECT_EQ(store->getStringForKey("friend_fb"), "{\"data\":[{\"fb_id\":\"1001\",\"currlevel\":12}]}");
+    EXPECT_TRUE(store->getBoolForKey(kSharpKey));
+    EXPECT_FALSE(store->getBoolForKey("level12PostedScore")) << "the key without the two ß is another key";
+}
+
+TEST_F(UserDefaultTest, MissingKeysGiveTheCallersDefault) {
+    EXPECT_TRUE(store->getBoolForKey("sound_effect", true));
+    EXPECT_FALSE(store->getBoolForKey("sound_effect"));
+    EXPECT_EQ(store->getIntegerForKey("item_bua", 1), 1);
+    EXPECT_EQ(store->getIntegerForKey("item_bua"), 0);
+    EXPECT_DOUBLE_EQ(store->getDoubleForKey("last_time_loadFB", 4.5), 4.5);
+    EXPECT_EQ(store->getStringForKey("name", "Player"), "Player");
+    EXPECT_EQ(store->getStringForKey("gameId"), "");
+}
+
+TEST_F(UserDefaultTest, ReadingAsAnotherTypeConverts) {
+    store->setIntegerForKey("int", 42);
+    store->setDoubleForKey("real", -2.75);
+    store->setBoolForKey("flag", true);
+    store->setStringForKey("numeric", "17");
+    store->setStringForKey("word", "hello");
+    store->setStringForKey("truth", "true");
+    store->setStringForKey("empty", "");
+
+    EXPECT_DOUBLE_EQ(store->getDoubleForKey("int"), 42.0);
+    EXPECT_EQ(store->getStringForKey("int"), "42");
+    EXPECT_TRUE(store->getBoolForKey("int"));
+    EXPECT_EQ(store->getIntegerForKey("real"), -2);
+    EXPECT_EQ(store->getStringForKey("real"), "-2.75");
+    EXPECT_EQ(store->getIntegerForKey("flag"), 1);
+    EXPECT_EQ(store->getIntegerForKey("numeric", 9), 17);
+    EXPECT_DOUBLE_EQ(store->getDoubleForKey("numeric"), 17.0);
+    EXPECT_EQ(store->getIntegerForKey("word", 9), 9);
+    EXPECT_DOUBLE_EQ(store->getDoubleForKey("word", 0.5), 0.5);
+    EXPECT_TRUE(store->getBoolForKey("truth"));
+    EXPECT_TRUE(store->getBoolForKey("empty", true));
+    EXPECT_EQ(store->getIntegerForKey("empty", 3), 3);
+}
+
+TEST_F(UserDefaultTest, EachWriteIsCommittedWhenItReturns) {
+    store->setIntegerForKey("highscore3", 1200);
+    // A second connection sees the value while the store is still open: nothing waits in
+    // an open transaction or a buffer.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM data WHERE key = 'highscore3'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1200);
+    sqlite3_finalize(st);
+    sqlite3_close(other);
+}
+
+TEST_F(UserDefaultTest, KeysAndValuesNeverBecomeSql) {
+    const std::string evil = "x'); DROP TABLE data; --";
+    store->setStringForKey(evil, evil);
+    store->setIntegerForKey("life", 4);
+    reopen();
+    EXPECT_EQ(store->getStringForKey(evil), evil);
+    EXPECT_EQ(store->getIntegerForKey("life"), 4);
+}
+
+struct BadStoreCase {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+void garbage(const std::string& path) { writeFile(path, std::string(4096, 'G')); }
+
+void foreignDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE data(a, b, c); INSERT INTO data VALUES(1, 2, 3);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void truncatedStore(const std::string& path) {
+    UserDefault::destroyInstance();
+    UserDefault::getInstance()->setStoreFile(path);
+    for (int i = 0; i < 200; ++i) UserDefault::getInstance()->setStringForKey("k" + std::to_string(i), std::string(100, 'v'));
+    UserDefault::destroyInstance();
+    std::filesystem::resize_file(path, 4096 + 100);  // header intact, later pages cut
+}
+
+class BadStoreTest : public UserDefaultTest, public ::testing::WithParamInterface<BadStoreCase> {};
+
+TEST_P(BadStoreTest, IsMovedAsideAndAFreshStoreTakesOver) {
+    UserDefault::destroyInstance();
+    std::filesystem::remove(file);
+    GetParam().make(file);
+    std::string badBytes = readFile(file);
+
+    LogCapture log;
+    store = UserDefault::getInstance();
+    EXPECT_TRUE(store->setStoreFile(file));
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines[0].find(file), std::string::npos) << log.lines[0];
+    EXPECT_TRUE(readFile(file + ".corrupt") == badBytes) << "the bad file is kept as it was";
+
+    EXPECT_EQ(store->getIntegerForKey("life", 5), 5);
+    EXPECT_EQ(store->getStringForKey("k1", "none"), "none");
+    store->setIntegerForKey("life", 2);
+    reopen();
+    EXPECT_EQ(store->getIntegerForKey("life", 5), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreTest,
+                         ::testing::Values(BadStoreCase{"garbage", garbage},
+                                           BadStoreCase{"foreign_schema", foreignDatabase},
+                                           BadStoreCase{"truncated", truncatedStore}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDefaultTest, StoreThatCannotBeCreatedGivesDefaultsWithoutCrashing) {
+    writeFile(dir / "blocker", "a file where a directory should be");
+    UserDefault::destroyInstance();
+    LogCapture log;
+    store = UserDefault::getInstance();
+    EXPECT_FALSE(store->setStoreFile(dir / "blocker/UserDefault.sqlite"));
+    EXPECT_FALSE(log.lines.empty());
+    store->setIntegerForKey("life", 1);
+    EXPECT_EQ(store->getIntegerForKey("life", 5), 5);
+    EXPECT_FALSE(std::filesystem::exists(dir / "blocker.corrupt")) << "nothing to move aside";
+}
+
+}  // namespace
