@@ -35,6 +35,9 @@ public:
     ~Texture2D() override;
 
 private:
+    // Takes over already decoded pixels (the texture cache's worker hands them over).
+    static Texture2D* createWithDecoded(std::vector<uint8_t>&& rgba, int width, int height, const std::string& path);
+
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0;
     std::string path_;

@@ -1,6 +1,10 @@
 // Pictures by key (the file name as asked for). Synchronous adds decode at once; asynchronous
 // adds decode on one worker thread and report each picture on the main thread, in a later
-// frame, in the order they were asked for.
+// frame, in the order they were asked for (pictures already cached too). A name asked for
+// again while it is still loading is decoded once. Main thread only, except the worker.
+//
+// Watch for: destroyInstance() joins the worker and drops every request not yet delivered;
+// their callbacks never run, even if the main-thread queue still holds them.
 #pragma once
 
 #include <functional>
@@ -9,6 +13,7 @@
 
 namespace engine {
 
+class Ref;
 class Texture2D;
 
 class TextureCache {
@@ -20,6 +25,9 @@ public:
     Texture2D* addImage(const std::string& file);
     // `done` runs on the main thread with the texture (null on failure).
     void addImageAsync(const std::string& file, std::function<void(Texture2D*)> done);
+    // Same, keeping `target` (the callback's owner) retained until `done` has run, so a
+    // layer removed while its pictures load is not called back after it was freed.
+    void addImageAsync(const std::string& file, Ref* target, std::function<void(Texture2D*)> done);
     Texture2D* textureForKey(const std::string& file) const;
     void addTexture(Texture2D* texture, const std::string& key);
     void removeTexture(Texture2D* texture);
@@ -33,7 +41,9 @@ public:
 
 private:
     TextureCache();
+    struct Job;
     struct Worker;
+    void finishJob(Job& job);
     std::unordered_map<std::string, Texture2D*> textures_;
     Worker* worker_;
 };

@@ -6,6 +6,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/bridge/NativeBridge.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -144,6 +145,7 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     Clock::advance(dt);
     MainThreadQueue::instance().drain();
+    NativeBridge::getInstance()->dispatchPending();
     for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
     if (!paused_) scheduler_->update(dt);
     if (nextScene_) setNextScene();

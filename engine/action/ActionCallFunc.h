@@ -1,0 +1,94 @@
+// Call-back actions: run game code at a point of a sequence (the usual way to change game
+// state when an animation ends).
+//
+// The call-back may do anything to the node, including stopping all its actions or removing
+// it; the action keeps itself alive for the call, and the sequence around it stops cleanly.
+// A call-back fires once per run. CallFuncND's data is not owned (whoever made it frees it,
+// and must expect the call never to come if the action is stopped first); CallFuncO and
+// CallFuncNO retain their object until the action is freed.
+#pragma once
+
+#include <functional>
+
+#include "engine/action/Action.h"
+
+namespace engine {
+
+// Common part: keeps the action alive while the call-back runs.
+class CallFuncAction : public ActionInstant {
+public:
+    void update(float t) final;
+
+protected:
+    virtual void invoke() = 0;
+};
+
+class CallFunc : public CallFuncAction {
+public:
+    // Null, and a log line, for an empty function (as for all call-back actions).
+    static CallFunc* create(std::function<void()> fn);
+    bool init(std::function<void()> fn);
+
+protected:
+    void invoke() override;
+
+private:
+    std::function<void()> fn_;
+};
+
+// Passes the node that runs the action.
+class CallFuncN : public CallFuncAction {
+public:
+    static CallFuncN* create(std::function<void(Node*)> fn);
+    bool init(std::function<void(Node*)> fn);
+
+protected:
+    void invoke() override;
+
+private:
+    std::function<void(Node*)> fn_;
+};
+
+// Passes the node and a caller's pointer.
+class CallFuncND : public CallFuncAction {
+public:
+    static CallFuncND* create(std::function<void(Node*, void*)> fn, void* data);
+    bool init(std::function<void(Node*, void*)> fn, void* data);
+
+protected:
+    void invoke() override;
+
+private:
+    std::function<void(Node*, void*)> fn_;
+    void* data_ = nullptr;
+};
+
+// Passes a retained object (may be null).
+class CallFuncO : public CallFuncAction {
+public:
+    static CallFuncO* create(std::function<void(Ref*)> fn, Ref* object);
+    bool init(std::function<void(Ref*)> fn, Ref* object);
+
+protected:
+    void invoke() override;
+
+private:
+    std::function<void(Ref*)> fn_;
+    RefPtr<Ref> object_;
+};
+
+// Passes the node and a retained object (may be null).
+class CallFuncNO : public CallFuncAction {
+public:
+    static CallFuncNO* create(std::function<void(Node*, Ref*)> fn, Ref* object);
+    bool init(std::function<void(Node*, Ref*)> fn, Ref* object);
+
+protected:
+    void invoke() override;
+
+private:
+    std::function<void(Node*, Ref*)> fn_;
+    RefPtr<Ref> object_;
+};
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+// Sequence, spawn and repeats. Watch for: a part's update can run game code that stops this
+// very action (target_ turns null) or removes the node; after every part's update, check
+// and leave at once. The action manager keeps this action and its node alive meanwhile.
+#include "engine/action/ActionTimeline.h"
+
+#include <algorithm>
+
+#include "engine/action/ActionTime.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+using actiontime::partProgress;
+using actiontime::reached;
+using actiontime::secondsAt;
+
+namespace {
+bool checkParts(const char* who, const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.empty()) {
+        log("%s: no actions given", who);
+        return false;
+    }
+    for (size_t i = 0; i < actions.size(); ++i) {
+        if (!actions[i]) {
+            log("%s: action %zu of %zu is null", who, i + 1, actions.size());
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+// --- delay ---
+
+DelayTime* DelayTime::create(float duration) { return createAutoreleased<DelayTime>(duration); }
+bool DelayTime::init(float duration) { return initWithDuration(actiontime::nonNegative(duration)); }
+
+// --- sequence ---
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createAutoreleased<Sequence>(actions);
+}
+
+Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+    return create({first, second});
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (!checkParts("Sequence", actions)) return false;
+    float end = 0;
+    for (FiniteTimeAction* a : actions) {
+        actions_.emplace_back(a);
+        end += a->getDuration();
+        ends_.push_back(end);
+    }
+    return initWithDuration(end);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentRunning_ = false;
+}
+
+void Sequence::stop() {
+    if (currentRunning_) {
+        currentRunning_ = false;
+        actions_[current_]->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+    const float now = secondsAt(t, duration_);
+    while (current_ < actions_.size()) {
+        FiniteTimeAction* part = actions_[current_].get();
+        if (!currentRunning_) {
+            part->startWithTarget(target_);
+            currentRunning_ = true;
+        }
+        const float begin = current_ ? ends_[current_ - 1] : 0;
+        const bool ends = reached(now, ends_[current_]);
+        part->update(ends ? 1 : partProgress(now, begin, ends_[current_] - begin));
+        if (!target_ || !ends) return;  // stopped from inside, or this part goes on
+        currentRunning_ = false;
+        part->stop();
+        ++current_;
+    }
+}
+
+// --- spawn ---
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createAutoreleased<Spawn>(actions); }
+
+Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+    return create({first, second});
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (!checkParts("Spawn", actions)) return false;
+    float longest = 0;
+    for (FiniteTimeAction* a : actions) {
+        actions_.emplace_back(a);
+        longest = std::max(longest, a->getDuration());
+    }
+    running_.assign(actions_.size(), false);
+    return initWithDuration(longest);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        actions_[i]->startWithTarget(target);
+        running_[i] = true;
+    }
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (!running_[i]) continue;
+        running_[i] = false;
+        actions_[i]->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) {
+    const float now = secondsAt(t, duration_);
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (!running_[i]) continue;
+        FiniteTimeAction* part = actions_[i].get();
+        const bool ends = reached(now, part->getDuration());
+        part->update(ends ? 1 : partProgress(now, 0, part->getDuration()));
+        if (!target_) return;
+        if (ends) {
+            running_[i] = false;
+            part->stop();
+        }
+    }
+}
+
+// --- repeat ---
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return createAutoreleased<Repeat>(action, times); }
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) {
+        log("Repeat: action is null");
+        return false;
+    }
+    inner_ = action;
+    times_ = times;
+    return initWithDuration(action->getDuration() * static_cast<float>(times));
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    done_ = 0;
+    innerRunning_ = times_ > 0;
+    if (innerRunning_) inner_->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    if (innerRunning_) {
+        innerRunning_ = false;
+        inner_->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Repeat::update(float t) {
+    const float now = secondsAt(t, duration_);
+    const float length = inner_->getDuration();
+    while (innerRunning_) {
+        const float begin = static_cast<float>(done_) * length;
+        const bool ends = reached(now, begin + length);
+        inner_->update(ends ? 1 : partProgress(now, begin, length));
+        if (!target_ || !ends) return;
+        inner_->stop();
+        innerRunning_ = ++done_ < times_;
+        if (innerRunning_) inner_->startWithTarget(target_);
+    }
+}
+
+// --- repeat forever ---
+
+RepeatForever* RepeatForever::create(ActionInterval* action) { return createAutoreleased<RepeatForever>(action); }
+
+bool RepeatForever::init(ActionInterval* action) {
+    if (!action) {
+        log("RepeatForever: action is null");
+        return false;
+    }
+    inner_ = action;
+    return true;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (target_) inner_->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    inner_->step(dt);
+    while (target_ && inner_->isDone()) {
+        const float overshoot = inner_->getElapsed() - inner_->getDuration();
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        // A run of no length would spin here; it repeats once per frame instead.
+        if (inner_->getDuration() <= actiontime::kEpsilon) return;
+        inner_->step(std::max(overshoot, 0.0f));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "RenderTestSupport.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+using namespace engine;
+using rendertest::LogCapture;
+using rendertest::RenderTest;
+using rendertest::sameColor;
+
+namespace {
+
+// Drains the main-thread queue until `done()` or a generous deadline (a guard, not a timing check).
+template <class Pred>
+void drainUntil(Pred done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        MainThreadQueue::instance().drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void waitForPost() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (MainThreadQueue::instance().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+TEST_F(RenderTest, SyncAddDecodesStraightAlphaOnceAndReturnsTheSameTexture) {
+    rendertest::writePng(dir + "a.png", 3, 2, [](int x, int y) {
+        return Color4B{static_cast<uint8_t>(x * 100), static_cast<uint8_t>(y * 200), 7, static_cast<uint8_t>(x == 2 ? 64 : 255)};
+    });
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* t = cache->addImage("a.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(cache->addImage("a.png"), t);
+    EXPECT_EQ(cache->textureForKey("a.png"), t);
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_EQ(t->getPixelsWide(), 3);
+    EXPECT_EQ(t->getPixelsHigh(), 2);
+    EXPECT_EQ(t->getContentSize(), Size(3, 2));
+    // Colour of a half-transparent pixel must not be premultiplied.
+    EXPECT_TRUE(sameColor(t->pixelAt(2, 1), Color4B{200, 200, 7, 64}));
+    EXPECT_TRUE(sameColor(t->pixelAt(0, 0), Color4B{0, 0, 7, 255}));
+    EXPECT_TRUE(sameColor(t->pixelAt(3, 0), Color4B{0, 0, 0, 0}));
+}
+
+TEST_F(RenderTest, BadPictureGivesNullAndExactlyOneLogLine) {
+    {
+        std::ofstream(dir + "broken.png") << "this is not a picture";
+    }
+    struct Case {
+        const char* file;
+        bool viaSprite;
+    } cases[] = {{"missing.png", false}, {"missing.png", true}, {"broken.png", false}, {"broken.png", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.viaSprite ? " via Sprite::create" : " via addImage"));
+        LogCapture log;
+        bool isNull = c.viaSprite ? Sprite::create(c.file) == nullptr : TextureCache::getInstance()->addImage(c.file) == nullptr;
+        EXPECT_TRUE(isNull);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.file), std::string::npos) << log.lines[0];
+    }
+    EXPECT_EQ(TextureCache::getInstance()->count(), 0u);
+}
+
+TEST_F(RenderTest, AsyncCompletionsArriveAfterTheDrainInRequestOrder) {
+    rendertest::writeSolidPng(dir + "a.png", 4, 4, Color4B{255, 0, 0, 255});
+    rendertest::writeSolidPng(dir + "b.png", 2, 2, Color4B{0, 255, 0, 255});
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* cachedB = cache->addImage("b.png");
+    std::vector<std::pair<std::string, Texture2D*>> got;
+    LogCapture log;
+    for (const char* f : {"a.png", "b.png", "missing.png", "a.png", "missing.png"})
+        cache->addImageAsync(f, [&got, f](Texture2D* t) { got.emplace_back(f, t); });
+    EXPECT_EQ(log.lines.size(), 1u) << "a missing file is reported once, however often it is asked for";
+    waitForPost();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(got.empty()) << "callbacks run only when the main-thread queue is drained";
+    drainUntil([&] { return got.size() == 5; });
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].first, "a.png");
+    EXPECT_EQ(got[1].first, "b.png");
+    EXPECT_EQ(got[2].first, "missing.png");
+    EXPECT_EQ(got[3].first, "a.png");
+    ASSERT_NE(got[0].second, nullptr);
+    EXPECT_EQ(got[0].second->getPixelsWide(), 4);
+    EXPECT_EQ(got[1].second, cachedB);
+    EXPECT_EQ(got[2].second, nullptr);
+    EXPECT_EQ(got[3].second, got[0].second) << "one texture per name";
+    EXPECT_EQ(got[4].second, nullptr);
+    EXPECT_EQ(cache->textureForKey("a.png"), got[0].second);
+    EXPECT_EQ(cache->count(), 2u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(RenderTest, AsyncDeliveryComesThroughTheDirectorFrame) {
+    rendertest::writeSolidPng(dir + "a.png", 4, 4, Color4B{255, 0, 0, 255});
+    Texture2D* got = nullptr;
+    TextureCache::getInstance()->addImageAsync("a.png", scene, [&](Texture2D* t) { got = t; });
+    waitForPost();
+    for (int i = 0; i < 2000 && !got; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(got, nullptr);
+}
+
+TEST_F(RenderTest, DestroyingTheCacheDropsUndeliveredCallbacksAndTheirTargets) {
+    rendertest::writeSolidPng(dir + "a.png", 64, 64, Color4B{255, 0, 0, 255});
+    Node* owner = Node::create();
+    WeakRef<Node> watch(owner);
+    bool called = false;
+    TextureCache::getInstance()->addImageAsync("a.png", owner, [&](Texture2D*) { called = true; });
+    TextureCache::getInstance()->addImageAsync("a.png", owner, [&](Texture2D*) { called = true; });
+    AutoreleasePool::instance().drain();
+    EXPECT_FALSE(watch.expired()) << "a pending request keeps its target alive";
+    waitForPost();
+    TextureCache::destroyInstance();
+    MainThreadQueue::instance().drain();
+    AutoreleasePool::instance().drain();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(TextureCache::getInstance()->count(), 0u);
+}
+
+TEST_F(RenderTest, RemoveUnusedKeepsTexturesThatSpritesHold) {
+    rendertest::writeSolidPng(dir + "a.png", 2, 2, Color4B{255, 0, 0, 255});
+    rendertest::writeSolidPng(dir + "b.png", 2, 2, Color4B{0, 255, 0, 255});
+    TextureCache* cache = TextureCache::getInstance();
+    Sprite* sprite = Sprite::create("a.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(50, 50);
+    scene->addChild(sprite);
+    ASSERT_NE(cache->addImage("b.png"), nullptr);
+    AutoreleasePool::instance().drain();
+    cache->removeUnusedTextures();
+    EXPECT_NE(cache->textureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache->textureForKey("b.png"), nullptr);
+    // Removing a texture a sprite still draws keeps the sprite's picture alive.
+    cache->removeTextureForKey("a.png");
+    EXPECT_EQ(cache->count(), 0u);
+    frame();
+    EXPECT_TRUE(sameColor(at(50, 50), Color4B{255, 0, 0, 255}));
+    EXPECT_TRUE(sameColor(at(52, 52), Color4B{0, 0, 0, 255}));
+}

@@ -1,0 +1,12 @@
+# Tests of the tools beside the game. A tool keeps everything but its main() in a static
+# library named <tool>_core so that its tests can link it.
+foreach(tool levels assetgen sim)
+  set(extra)
+  if(TARGET ${tool}_core)
+    list(APPEND extra ${tool}_core)
+  endif()
+  if(tool STREQUAL "sim" AND TARGET game)
+    list(APPEND extra game)
+  endif()
+  pq_test_dir(tools/${tool} ${extra})
+endforeach()
