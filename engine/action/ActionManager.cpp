@@ -40,7 +40,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& e : entries_) removeAllActionsFromTarget(e->target);
+    // Removing a target's actions compacts entries_, so walk a copy of the targets; each
+    // stays alive until its own entry is compacted.
+    std::vector<Node*> targets;
+    targets.reserve(entries_.size());
+    for (auto& e : entries_) {
+        if (!e->removed) targets.push_back(e->target);
+    }
+    for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {

@@ -247,3 +247,16 @@ TEST_F(ActionTest, ANodeOffTheStageDoesNotAdvanceUntilItEnters) {
     EXPECT_EQ(events, (Strings{"done"}));
     EXPECT_EQ(offstage->getPosition(), Vec2(40, 0));
 }
+
+TEST_F(ActionTest, ShuttingDownWithActionsOnNodesOffTheStageFreesThemAll) {
+    std::vector<WeakRef<Node>> watches;
+    for (int i = 0; i < 3; ++i) {
+        Node* loose = Node::create();  // never added: only its actions keep it
+        loose->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+        watches.emplace_back(loose);
+    }
+    node->runAction(MoveBy::create(1, Vec2(5, 0)));
+    frames(1);
+    engine::Director::destroyInstance();
+    for (const auto& w : watches) EXPECT_TRUE(w.expired());
+}
