@@ -1,4 +1,6 @@
 // pebblequest: the game in a window, or rendered offscreen into a PNG.
+// Files are looked up in --data DIR first (when given), then in the generated assets and
+// the committed game data (levels, tile properties).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,15 +8,14 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "game/app/TestScene.h"
+#include "game/app/GameApplication.h"
 
 namespace {
 
 struct Options {
     engine::AppConfig app;
-    std::string dataDir = PQ_DEFAULT_ASSET_DIR;
+    std::string dataDir;
+    int level = 0;
 };
 
 bool parseInt(const char* s, int& out) {
@@ -37,6 +38,11 @@ bool parse(int argc, char** argv, Options& o) {
             }
             o.app.width = w;
             o.app.height = h;
+        } else if (a == "--level" && hasValue) {
+            if (!parseInt(argv[++i], o.level)) {
+                std::fprintf(stderr, "pebblequest: bad --level %s\n", argv[i]);
+                return false;
+            }
         } else if (a == "--data" && hasValue) {
             o.dataDir = argv[++i];
         } else if (a == "--screenshot" && hasValue) {
@@ -54,28 +60,17 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-class TestApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::Director* d = engine::Director::getInstance();
-        d->setAnimationInterval(1.0 / 30);
-        engine::Size frame = d->getVisibleSize();
-        d->setDesignResolutionSize(640, static_cast<float>(static_cast<int>(frame.height * 640 / frame.width)),
-                                   engine::ResolutionPolicy::ExactFit);
-        engine::Scene* scene = game::createTestScene();
-        if (!scene) return false;
-        d->runWithScene(scene);
-        return true;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return 2;
-    engine::FileUtils::getInstance()->addSearchPath(o.dataDir);
-    TestApplication app;
+    auto* files = engine::FileUtils::getInstance();
+    if (!o.dataDir.empty()) files->addSearchPath(o.dataDir);
+    files->addSearchPath(PQ_DEFAULT_ASSET_DIR);
+    files->addSearchPath(PQ_DEFAULT_DATA_DIR);
+    GameApplication app(o.level);
+    app.setPreloadPictures(!o.app.screenshotPath.empty());
     int status = app.run(o.app);
     engine::shutdownEngine();
     return status;

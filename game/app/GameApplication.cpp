@@ -1,0 +1,60 @@
+// Launch and the background hooks. The design area is always 640 points wide; its height
+// follows the screen's shape, so nothing is stretched out of proportion.
+// Watch out: "last_time" is written when going to the background because the lives refill
+// counts the time away from it.
+#include "game/app/GameApplication.h"
+
+#include <cstdlib>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "game/app/Config.h"
+#include "game/app/Globals.h"
+#include "game/app/StoredKeys.h"
+#include "game/app/TestScene.h"
+#include "game/board/GameScene.h"
+
+GameApplication::~GameApplication() { engine::AudioEngine::end(); }
+
+bool GameApplication::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    director->setAnimationInterval(1.0 / 30);
+    engine::Size frame = director->getVisibleSize();
+    int designHeight = static_cast<int>(frame.height * 640 / frame.width);
+    director->setDesignResolutionSize(640, static_cast<float>(designHeight), engine::ResolutionPolicy::ExactFit);
+    srand48(game::randomSeed());
+    engine::Scene* first = nullptr;
+    if (firstLevel_ > 0) {
+        currentLevelIndex = firstLevel_;
+        currentLevelSuccess = -1;
+        engine::log("Level: %d", currentLevelIndex);
+        if (preloadPictures_)
+            for (const std::string& f : GameScene::preloadList()) engine::TextureCache::getInstance()->addImage(f);
+        first = GameScene::scene();
+    } else {
+        // The home scene takes this place once it exists.
+        first = game::createTestScene();
+    }
+    if (!first) return false;
+    director->runWithScene(first);
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    engine::log("applicationDidEnterBackground");
+    engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    double now = static_cast<double>(engine::Clock::seconds());
+    engine::UserDefault::getInstance()->setDoubleForKey(keys::LAST_TIME, now);
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::log("applicationWillEnterForeground");
+    engine::UserDefault::getInstance()->setBoolForKey(keys::ON_PAUSE, true);
+    engine::Director::getInstance()->startAnimation();
+    if (Config::getConfig()->musicOn) engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+}

@@ -1,0 +1,343 @@
+// The level scene: the board, its cycle of swap, collect, fall and refill, the goals and
+// the HUD. One class because every step of the cycle reads the same grid and layers; its
+// operations are spread over one source file per concern (board model, input, matching,
+// swap, gravity, effects, status, HUD, flow), each named after what it holds.
+//
+// What to watch for:
+// - `jewelGrid` holds plain pointers to pieces owned by `boardLayer`. A cell's piece counts
+//   only while the "jewel" layer has a tile there; the per-frame update clears entries of
+//   cells whose tile is 0. Anything that may outlive a piece holds a WeakRef.
+// - `lockCount` is the board busy counter: every board animation raises it when it starts
+//   and lowers it from its last action; the per-frame update is unscheduled while it is > 0.
+// - The per-frame update runs its steps in a fixed order (settle, status test, hint, collect,
+//   once-per-move turn, combo, mineral push, hint timer); changing the order changes play.
+// - Operations of later features (special effects, obstacles, enemies, modes, level end,
+//   tutorials, items) are called under their own names; see the comment at each.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Scene.h"
+#include "game/app/LoadingListener.h"
+#include "game/board/CreateBalloon.h"
+#include "game/board/GameData.h"
+#include "game/board/Jewel.h"
+#include "game/board/MapProperty.h"
+#include "game/level/Target.h"
+
+namespace engine {
+class LabelAtlas;
+class LayerColor;
+class MenuItemSprite;
+class FiniteTimeAction;
+class ProgressTimer;
+class Sprite;
+class Texture2D;
+class TMXLayer;
+}  // namespace engine
+
+class GamePopup;
+
+class GameScene : public engine::Layer, public LoadingListener {
+public:
+    static constexpr int COLS = 10, ROWS = 11;
+    static constexpr float CELL = 77.0f;
+    static constexpr int TAG_LOADING = 99;
+    static constexpr int TAG_SELECT = 1;
+    static constexpr int TAG_MOVE_ACTION = 2;
+
+    // Sheet groups of the piece pictures (index 1 to 5 by kind).
+    enum SheetGroup {
+        SHEET_ACTIVE = 0, SHEET_NORMAL, SHEET_STYLE_50, SHEET_STYLE_60, SHEET_STYLE_70,
+        SHEET_LINE_EFFECT, SHEET_AREA_EFFECT, SHEET_PARTICLE, SHEET_COMBO, SHEET_GROUPS
+    };
+
+    // ---- Read access for tools ----
+    // The simulator, the tests and the benchmarks read the level through these, and only
+    // these; keep them stable.
+    //   sceneForLevel(level, levelFile, tilesFile)  a level scene built from these files
+    //                                  ("" = the shipped "map/map-N.tmx" / tile file)
+    //   levelIndex(), gameType()       the level number and its "game_type" text
+    //   gameStatus, limitLeft, score, comboCount, lockCount        fields below
+    //   jellyLeft, monsterLeft, bossLeft, balloonLeft, rockLeft, lettersLeft   fields
+    //   goals()                        the "clear_jewel" records (type, count, effect)
+    //   jewelGrid[col][row]            Jewel* or null: kind, style, rockLevel, letter
+    //   getLayer(name)                 the tile layer "jewel", "gen", "map", "ice", "rope",
+    //                                  "jelly", "balloon", "monster", "boss", "boom" or null
+    //   propertyOfGID(gid)             the tile's properties (name, level) or null
+    //   isLevelBuilt()                 the loading layer reported and the board exists
+    //   isMissionOpen(), dismissMission()   the mission popup (dismissing = a touch on it)
+    //   isBoardFrozen()                the board waits for the introduction to end
+    //   hasPush(), hasCollectAllJewel(), isSettled()   anything moving / waiting / neither
+    //   swapReadyIn()                  seconds until the one-second swap rule lets a swap by
+    //   GameEvents::take()             popups opened and centre banners shown (GameEvents.h)
+    static engine::Scene* sceneForLevel(int level, const std::string& levelFile, const std::string& tilesFile);
+    int levelIndex() const { return currentLevel; }
+    const std::string& gameType() const;
+    const std::vector<engine::RefPtr<GameJewel>>& goals() const;
+    engine::TMXLayer* getLayer(const std::string& name) const;
+    const MapProperty* propertyOfGID(int gid) const { return gid > 0 ? getPropertyMap(gid - 1) : nullptr; }
+    bool isMissionOpen() const;
+    bool dismissMission();
+    bool isBoardFrozen() const { return introPending; }
+    bool isSettled() const { return lockCount == 0 && !hasPush() && !hasCollectAllJewel(); }
+    double swapReadyIn() const;
+
+    static engine::Scene* scene();
+    static GameScene* create() { return engine::createAutoreleased<GameScene>(); }
+    bool init() override;
+    ~GameScene() override;
+
+    // ---- flow: construction, first build, restart, stage ----
+    void loadingResource();
+    void onLoadSuccess() override;
+    void initStaticValue();
+    // Builds the level from its file; false (logged) when the file is missing or malformed.
+    bool buildLevel();
+    void restart();
+    void backHome(engine::Ref* sender);
+    void actionBackMap() { backHome(nullptr); }
+    void onEnter() override;
+    void onExit() override;
+    void keyBackClicked() override;
+    // True once the loading layer reported and the level was built.
+    bool isLevelBuilt() const { return levelBuilt; }
+
+    // ---- board model and level file ----
+    bool loadPropertiesMap();
+    bool loadLevel();
+    void initLevel();
+    Jewel* getJewel(int c, int r) const;
+    void setJewel(int c, int r, Jewel* jewel);
+    static engine::Vec2 getPosition(int c, int r) { return {CELL * c, -CELL * r}; }
+    int getMapJewel(int c, int r) const;
+    void setTileIDJewel(int id, engine::Vec2 cell);
+    int getMapGen(int c, int r) const;
+    int getMapBar(int c, int r) const;
+    int getMapRope(int c, int r) const;
+    int getMapBalloon(int c, int r) const;
+    int getMapJelly(int c, int r) const;
+    int getMapIce(int c, int r) const;
+    int getMapMonster(int c, int r) const;
+    MapProperty* getPropertyMap(int id) const;
+    int getTileID(const std::string& name) const;
+    int getTileID(const std::string& name, int level) const;
+    bool isJewelExist(int c, int r) const;
+    bool isJewel(int c, int r) const;
+    bool isJewelControler(int c, int r) const;
+    bool isJewelCanCollect(int c, int r) const;
+    bool isJewelCanDrop(int c, int r) const;
+    bool isEmptySlotJewel(int c, int r) const;
+    bool isSlotCanDropJewel(int c, int r) const;
+    static bool isPlayableCell(int c, int r) { return c >= 1 && c <= 8 && r >= 1 && r <= 9; }
+    Jewel* createJewel(int kind, int style);
+    Jewel* addJewel(int c, int r, int kind, int style, int rockLevel);
+    Jewel* createRock(int kind, int level);
+    engine::Sprite* createMapSprite(int gid);
+
+    // ---- pieces and input ----
+    void choseJewel(Jewel* jewel);
+    void activeJewel(Jewel* jewel);
+    void deActiveJewel(Jewel* jewel);
+    engine::Texture2D* getTextureFromJewel(Jewel* jewel) const;
+    engine::Texture2D* getJewelCollectImage(const GameJewel* goal) const;
+    void unlockTouch();
+    // The picture of a piece by group and kind (1 to 5); null when not loaded.
+    engine::Texture2D* sheetTexture(int group, int kind) const;
+    engine::Texture2D* colourBombTexture() const { return colourBombSheet; }
+
+    // ---- matching ----
+    std::vector<Jewel*> getCollectJewels(Jewel* jewel) const;
+    std::vector<Jewel*> checkCollectJewel(Jewel* jewel) const { return getCollectJewels(jewel); }
+    std::vector<Jewel*> collectJewelByRow(Jewel* jewel) const;
+    std::vector<Jewel*> collectJewelByCol(Jewel* jewel) const;
+    std::vector<Jewel*> collectAllJewelRow() const;
+    std::vector<Jewel*> collectAllJewelCol() const;
+    bool hasCollectAllJewel() const;
+    bool checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;
+    bool checkSwapCol(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;
+    bool checkSwapJewel(int c, int r, std::vector<Jewel*>& list) const;
+    std::vector<Jewel*> checkEatable(int c, int r) const;
+    static bool hasContaint(int c, int r, const std::vector<Jewel*>& list);
+    Jewel* searchAliveJewel() const;
+
+    // ---- swap and resolve ----
+    void setLockUpdate();
+    void unlockUpdate();
+    void moveJewel(Jewel* jewel, int direction);
+    void swapJewel(Jewel* a, Jewel* b);
+    void moveJewelToPostion(Jewel* jewel, engine::Vec2 point, float duration);
+    void moveJewelToPostionRunEffect(Jewel* mover, Jewel* other, engine::Vec2 point, float duration);
+    void setStyleJewel(const std::vector<Jewel*>& list, Jewel* jewel);
+    void collectAllJewel();
+    void addPointTextEffect(Jewel* jewel, int count);
+    void addTextCombo();
+    void updateCountJewel(Jewel* jewel);
+
+    // ---- gravity and refill ----
+    void switchJewel(Jewel* jewel, int c, int r);
+    void genMoveJewelNextStep(Jewel* jewel);
+    void sortJewelByCol(int c);
+    void sortJewelByCol(int c, int r);
+    bool waitJewelDrop(int c, int r) const;
+    void reSort();
+    void sortJewel();
+    void addNewJewels();
+    void pushJewel();
+    std::vector<engine::FiniteTimeAction*> getMoveJewel(Jewel* jewel, bool quiet);
+    void jewelMoveStart(engine::Node* node);
+    void moveJewelEndStep(engine::Node* node);
+    void playDropSound();
+    bool hasPush() const;
+    void reshuffle();
+    void reCreateJewel(engine::Node* node);
+
+    // ---- special jewels (what a special does when it goes off comes with the effects) ----
+    void setEffectJewel(Jewel* jewel, int style);
+    void setJewelEffectDelay(engine::Node* node);
+    void runEffectJewel(Jewel* jewel);
+    void collectEffectSlide(Jewel* jewel);
+    void createCollectEffectJewel(Jewel* mover, Jewel* other);
+    bool clearAndRunEffectJewel();
+
+    // ---- obstacles (their reactions come with the obstacles) ----
+    int clearEffect(engine::Vec2 cell, engine::Vec2 origin, int kind);
+    void clearIce(int c, int r);
+    void downLevelRock(Jewel* rock);
+    void runEffectBalloon();
+    bool checkMineral() const;
+    void pushMineral();
+
+    // ---- goals, limit, status ----
+    static bool isGameCountMove(std::string type);
+    static bool isGameCountTime(std::string type);
+    Target* createTarget(engine::Texture2D* texture, int* counter);
+    Target* createTarget(const std::string& tileName, int* counter);
+    void initTarget();
+    void initTopTarget();
+    void actionTarget(int* counter);
+    void timeCount();
+    void initProgressTime();
+    void update(float dt) override;
+    void checkGameStatus();
+    void updateGameStatus(float dt);
+    void addTextCenterEffect(const std::string& picture);
+    void updateStarMeter(int oldScore, int newScore);
+    void starUp(engine::Node* marker);
+
+    // ---- modes (the bomb and the sequence strip come with the modes) ----
+    void unlockBoom(Jewel* jewel);
+    void sequenCathJewels(Jewel* jewel);
+
+    // ---- level end (bonus, victory and defeat come with the level-end screens) ----
+    void initWin();
+    void createVictoryPopup();
+    void showHelpPopupBeforeLoose();
+
+    // ---- hints and the mission popup ----
+    void createHintPopup();
+    void endHint();
+    void countTimeHint();
+    void nextHint();
+    void showHelpMission();
+
+    // ---- HUD, pause menu, resources ----
+    void loadResource();
+    void initHUD();
+    void removeObject(engine::Node* node);
+    static void clearActionAndScheduleNode(engine::Node* node);
+    void menuPauseCallback(engine::Ref* sender);
+    void soundEffect(engine::Ref* sender);
+    void soundBG(engine::Ref* sender);
+    void onReplayClicked(engine::Ref* sender);
+    void ReceiveSelector(const std::string& body);
+    // The loading list, in the order the loading layer is given it.
+    static std::vector<std::string> preloadList();
+    float boardScale() const;
+
+    // ---- state (public: the simulator, tests and later features read it) ----
+    Jewel* jewelGrid[COLS][ROWS] = {};
+    engine::Layer* boardLayer = nullptr;
+    engine::WeakRef<Jewel> selectedJewel;
+    engine::TMXLayer* jewelLayer = nullptr;
+    engine::TMXLayer* genLayer = nullptr;
+    engine::TMXLayer* barLayer = nullptr;
+    engine::TMXLayer* iceLayer = nullptr;
+    engine::TMXLayer* ropeLayer = nullptr;
+    engine::TMXLayer* jellyLayer = nullptr;
+    engine::TMXLayer* balloonLayer = nullptr;
+    engine::TMXLayer* bossLayer = nullptr;
+    engine::TMXLayer* monsterLayer = nullptr;
+    engine::TMXLayer* boomLayer = nullptr;
+    std::vector<engine::RefPtr<MapProperty>> tileProperties;
+    int lockCount = 0;
+    // Milliseconds since the epoch do not fit 32 bits; a 64-bit value keeps the
+    // one-swap-per-second rule working.
+    int64_t lastSwapTime = 0;
+    bool boardMoving = false;
+    float idleSeconds = 0;
+    int comboCount = 0;
+    int score = 0;
+    int rockDepth = 0;
+    engine::RefPtr<GameData> gameData;
+    bool turnDone = false;
+    std::vector<engine::WeakRef<Jewel>> tutorialJewels;
+    std::vector<engine::RefPtr<CreateBalloon>> balloonSpawners;
+    int balloonInterval = 1;
+
+    int limitLeft = 0;
+    int gameStatus = 0;
+    bool limitWarned = false;
+    std::vector<engine::RefPtr<Target>> targets;
+    int monsterLeft = 0, bossLeft = 0, jellyLeft = 0, balloonLeft = 0, rockLeft = 0, lettersLeft = 0;
+    std::vector<std::pair<int, int>> bonusCells;
+    engine::Sprite* topPanel = nullptr;
+    engine::Sprite* limitBox = nullptr;
+    engine::LabelAtlas* limitLabel = nullptr;
+    engine::ProgressTimer* scoreBar = nullptr;
+    std::array<engine::Sprite*, 3> starMarkers{};
+    engine::MenuItemSprite* effectToggle = nullptr;
+    engine::MenuItemSprite* musicToggle = nullptr;
+    engine::WeakRef<GamePopup> resultPopup;
+    int tutorialStep = 0;
+    bool tutorialPending = false;
+    bool helpShowing = false;
+    bool hammerArmed = false;
+
+private:
+    engine::TMXLayer* layerNamed(const char* name) const;
+    static int gidAt(engine::TMXLayer* layer, int c, int r);
+    bool readLevelProperties();
+    void placePieces();
+    void detachOverlayLayers();
+    bool scanColumnAbove(int c, int r);
+    bool reSortColumn(int c, int t, bool& preferLeft);
+    Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
+    void markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h);
+    void collectGroups(const std::vector<Jewel*>& list, bool vertical);
+    void awardGroupSpecial(const std::vector<Jewel*>& group, int style);
+    void playFailedSwap(Jewel* a, Jewel* b, engine::Vec2 pa, engine::Vec2 pb);
+    void shrinkAway(Jewel* jewel);
+    void settleBoard();
+    bool goalMet();
+    void checkLimit();
+    void hintTimer(float dt);
+    void buildTopPanel();
+    void buildLimitBox();
+    void buildBoardLayer();
+    void addPauseToggles(GamePopup* popup, float w);
+    void addSheet(const std::string& file);
+
+    engine::Texture2D* sheets[SHEET_GROUPS][6] = {};
+    engine::Texture2D* colourBombSheet = nullptr;
+    engine::Texture2D* mapSheet = nullptr;
+    bool preferLeft = true;  // diagonal slides alternate sides, starting on the left
+    bool propertiesLoaded = false;
+    bool introPending = false;  // from the build until the mission popup is dismissed
+    int currentLevel = 0;   // the level number this scene was built for
+    bool levelBuilt = false;
+};

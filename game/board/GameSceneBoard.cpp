@@ -1,0 +1,404 @@
+// The board model: cell access, the cell predicates every later rule relies on, piece
+// creation, and the level set-up from the level file.
+//
+// Watch out: the predicates are exact rules (later features depend on which layer blocks
+// what); the layer accessors answer 0 outside 0..9 x 0..10 so that neighbour scans of
+// border cells never index out of the layers.
+#include <cstdio>
+#include <cstdlib>
+#include <pugixml.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/tilemap/TMXLayer.h"
+#include "engine/tilemap/TMXTiledMap.h"
+#include "game/app/Globals.h"
+#include "game/board/GameScene.h"
+
+namespace {
+
+const char* const kTilePropertiesFile = "tiled_properties.xml";
+
+}  // namespace
+
+// ---- cell access ----
+
+Jewel* GameScene::getJewel(int c, int r) const {
+    if (c < 0 || c >= COLS || r < 0 || r >= ROWS) return nullptr;
+    return jewelGrid[c][r];
+}
+
+void GameScene::setJewel(int c, int r, Jewel* jewel) {
+    if (c < 0 || c >= COLS || r < 0 || r >= ROWS) return;
+    jewelGrid[c][r] = jewel;
+}
+
+int GameScene::gidAt(engine::TMXLayer* layer, int c, int r) {
+    if (!layer || c < 0 || c >= COLS || r < 0 || r >= ROWS) return 0;
+    return layer->tileGIDAt(engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
+}
+
+int GameScene::getMapJewel(int c, int r) const { return gidAt(jewelLayer, c, r); }
+int GameScene::getMapGen(int c, int r) const { return gidAt(genLayer, c, r); }
+int GameScene::getMapBar(int c, int r) const { return gidAt(barLayer, c, r); }
+int GameScene::getMapRope(int c, int r) const { return gidAt(ropeLayer, c, r); }
+int GameScene::getMapBalloon(int c, int r) const { return gidAt(balloonLayer, c, r); }
+int GameScene::getMapJelly(int c, int r) const { return gidAt(jellyLayer, c, r); }
+int GameScene::getMapIce(int c, int r) const { return gidAt(iceLayer, c, r); }
+int GameScene::getMapMonster(int c, int r) const { return gidAt(monsterLayer, c, r); }
+
+void GameScene::setTileIDJewel(int id, engine::Vec2 cell) {
+    if (!jewelLayer || cell.x < 0 || cell.x >= COLS || cell.y < 0 || cell.y >= ROWS) return;
+    jewelLayer->removeTileAt(cell);
+    if (id != 0) jewelLayer->setTileGID(id, cell);
+}
+
+MapProperty* GameScene::getPropertyMap(int id) const {
+    for (const auto& p : tileProperties)
+        if (p->id == id) return p.get();
+    return nullptr;
+}
+
+int GameScene::getTileID(const std::string& name) const {
+    for (const auto& p : tileProperties)
+        if (p->name == name) return p->id + 1;
+    return 0;
+}
+
+int GameScene::getTileID(const std::string& name, int level) const {
+    for (const auto& p : tileProperties)
+        if (p->name == name && p->level == level) return p->id + 1;
+    return 0;
+}
+
+// ---- predicates ----
+
+bool GameScene::isJewelExist(int c, int r) const {
+    return isPlayableCell(c, r) && getMapJewel(c, r) != 0;
+}
+
+bool GameScene::isJewel(int c, int r) const {
+    if (!isJewelExist(c, r)) return false;
+    Jewel* j = jewelGrid[c][r];
+    return j && j->kind < Jewel::KIND_ROCK;
+}
+
+bool GameScene::isJewelControler(int c, int r) const {
+    return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapRope(c, r) &&
+           !jewelGrid[c][r]->isMarked();
+}
+
+bool GameScene::isJewelCanCollect(int c, int r) const {
+    return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !jewelGrid[c][r]->isMarked();
+}
+
+bool GameScene::isJewelCanDrop(int c, int r) const {
+    if (!isJewelExist(c, r) || getMapIce(c, r) || getMapRope(c, r)) return false;
+    if (gameData && gameData->gameType == "mineral") {
+        Jewel* j = jewelGrid[c][r];
+        if (j && j->kind == Jewel::KIND_ROCK) return false;
+    }
+    return true;
+}
+
+bool GameScene::isEmptySlotJewel(int c, int r) const {
+    return !getMapJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
+}
+
+bool GameScene::isSlotCanDropJewel(int c, int r) const {
+    return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
+}
+
+// ---- piece creation ----
+
+Jewel* GameScene::createJewel(int kind, int style) {
+    engine::Texture2D* tex = nullptr;
+    switch (style) {
+        case 50: tex = sheetTexture(SHEET_STYLE_50, kind); break;
+        case 60: tex = sheetTexture(SHEET_STYLE_60, kind); break;
+        case 70: tex = sheetTexture(SHEET_STYLE_70, kind); break;
+        case 80: tex = colourBombSheet; kind = Jewel::KIND_COLOUR_BOMB; break;
+        default: tex = sheetTexture(SHEET_NORMAL, kind); break;
+    }
+    Jewel* j = Jewel::create(tex);
+    if (!j) return nullptr;
+    j->setGameScene(this);
+    j->kind = kind;
+    j->setStyle(style);
+    return j;
+}
+
+Jewel* GameScene::addJewel(int c, int r, int kind, int style, int rockLevel) {
+    Jewel* j;
+    if (kind > 89) {
+        j = createRock(kind, rockLevel);
+    } else {
+        if (kind <= 0) kind = static_cast<int>(lrand48() % 5 + 1);
+        j = createJewel(kind, style);
+    }
+    if (!j) return nullptr;
+    boardLayer->addChild(j, 20);
+    j->col = c;
+    j->row = r;
+    setJewel(c, r, j);
+    j->setPosition(getPosition(c, r));
+    return j;
+}
+
+engine::Sprite* GameScene::createMapSprite(int gid) {
+    if (!mapSheet || gid <= 0) return engine::Sprite::create();
+    int i = gid - 1;
+    int columns = mapSheet->getPixelsWide() / 77;
+    if (columns <= 0) columns = 1;
+    return engine::Sprite::createWithTexture(
+        mapSheet, engine::Rect(static_cast<float>(i % columns * 77), static_cast<float>(i / columns * 77), 77, 77));
+}
+
+Jewel* GameScene::createRock(int kind, int level) {
+    if (level == 0 || level == -1) level = gameData->getLevelBox(rockDepth);
+    int gid = getTileID("rock", level);
+    Jewel* j;
+    if (mapSheet && gid > 0) {
+        int i = gid - 1;
+        int columns = mapSheet->getPixelsWide() / 77;
+        if (columns <= 0) columns = 1;
+        j = Jewel::create(mapSheet, engine::Rect(static_cast<float>(i % columns * 77),
+                                                 static_cast<float>(i / columns * 77), 77, 77));
+    } else {
+        engine::log("rock level %d: no \"rock\" tile of that level or no map.png", level);
+        j = Jewel::create(nullptr);
+    }
+    if (!j) return nullptr;
+    j->setGameScene(this);
+    j->kind = kind;
+    if (kind == Jewel::KIND_ROCK) j->rockLevel = level;
+    return j;
+}
+
+// ---- level set-up ----
+
+bool GameScene::loadPropertiesMap() {
+    const std::string& name = game::tilePropertiesOverride.empty() ? std::string(kTilePropertiesFile)
+                                                                   : game::tilePropertiesOverride;
+    std::string text = engine::FileUtils::getInstance()->getStringFromFile(name);
+    if (text.empty()) {
+        engine::log("%s: missing or empty tile-properties file", name.c_str());
+        return false;
+    }
+    pugi::xml_document doc;
+    pugi::xml_parse_result res = doc.load_buffer_inplace(text.data(), text.size());
+    if (!res || !doc.child("tileset")) {
+        engine::log("%s: not a tileset XML file (%s)", name.c_str(), res.description());
+        return false;
+    }
+    tileProperties.clear();
+    for (pugi::xml_node tile : doc.child("tileset").children("tile")) {
+        MapProperty* p = MapProperty::create();
+        p->id = tile.attribute("id").as_int();
+        for (pugi::xml_node prop : tile.child("properties").children("property")) {
+            std::string key = prop.attribute("name").value();
+            if (key == "name") p->name = prop.attribute("value").value();
+            else if (key == "effect") p->effect = prop.attribute("value").as_int();
+            else if (key == "level") p->level = prop.attribute("value").as_int();
+        }
+        engine::log("tile id = %d", p->id);
+        tileProperties.emplace_back(p);
+    }
+    propertiesLoaded = true;
+    return true;
+}
+
+engine::TMXLayer* GameScene::layerNamed(const char* name) const {
+    return gameData->tileMap->getLayer(name);
+}
+
+bool GameScene::loadLevel() {
+    countSuggestTime = 0;
+    tutorialJewels.clear();
+    currentLevel = currentLevelIndex;
+    gameData = GameData::create();
+    std::string file = game::levelFileOverride;
+    if (file.empty()) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "map/map-%d.tmx", currentLevelIndex);
+        file = buf;
+    }
+    engine::TMXTiledMap* map = engine::TMXTiledMap::create(file);
+    if (!map) {
+        engine::log("%s: level file missing or not a tile map", file.c_str());
+        return false;
+    }
+    map->setAnchorPoint(engine::Vec2(0, 1));
+    map->setPosition(engine::Vec2(-37, 37));
+    gameData->setTileMap(map);
+    gameData->gameType = map->getProperty("game_type");
+    jewelLayer = layerNamed("jewel");
+    genLayer = layerNamed("gen");
+    barLayer = layerNamed("map");
+    iceLayer = layerNamed("ice");
+    ropeLayer = layerNamed("rope");
+    jellyLayer = layerNamed("jelly");
+    balloonLayer = layerNamed("balloon");
+    bossLayer = layerNamed("boss");
+    monsterLayer = layerNamed("monster");
+    boomLayer = layerNamed("boom");
+    if (!jewelLayer || !genLayer) {
+        engine::log("%s: level file lacks the \"jewel\" or the \"gen\" layer", file.c_str());
+        return false;
+    }
+    jewelLayer->setVisible(false);
+    genLayer->setVisible(false);
+    if (!readLevelProperties()) {
+        engine::log("%s: bad level properties", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool GameScene::readLevelProperties() {
+    engine::TMXTiledMap* map = gameData->tileMap;
+    auto intProp = [map](const char* name) { return std::atoi(map->getProperty(name).c_str()); };
+    if (!gameData->parseScores(map->getProperty("score"))) return false;
+    const std::string& type = gameData->gameType;
+    if (type == "mineral") {
+        gameData->timeLimit = intProp("game_time");
+        if (!gameData->parseStones(map->getProperty("level_stone"))) return false;
+        rockLeft = intProp("count_rock");
+    } else if (type == "clear_jewel") {
+        if (!gameData->parseJewelGoals(map->getProperty("jewels"))) return false;
+    } else if (type == "clear_word") {
+        gameData->setWord(map->getProperty("word"));
+    } else if (type == "clear_sequen") {
+        // The sequence strip takes "count_sequen" and "count_jewels" when the modes are built.
+    } else if (type == "clear_balloon") {
+        balloonLeft = intProp("count_balloon");
+        balloonInterval = intProp("turn_create");
+        if (balloonInterval <= 0) balloonInterval = 1;
+    }
+    if (isGameCountMove(type)) gameData->moveLimit = intProp("move");
+    return true;
+}
+
+void GameScene::initStaticValue() {
+    for (auto& col : jewelGrid)
+        for (auto& cell : col) cell = nullptr;
+    boardLayer = nullptr;
+    selectedJewel.reset();
+    jewelLayer = genLayer = barLayer = iceLayer = ropeLayer = jellyLayer = nullptr;
+    balloonLayer = bossLayer = monsterLayer = boomLayer = nullptr;
+    gameData = nullptr;
+    comboCount = 0;
+    idleSeconds = 0;
+    balloonSpawners.clear();
+    balloonInterval = 1;
+    limitLeft = 0;
+    gameStatus = 0;
+    limitWarned = false;
+    targets.clear();
+    monsterLeft = bossLeft = jellyLeft = balloonLeft = rockLeft = lettersLeft = 0;
+    bonusCells.clear();
+    topPanel = limitBox = nullptr;
+    limitLabel = nullptr;
+    scoreBar = nullptr;
+    starMarkers = {};
+    effectToggle = musicToggle = nullptr;
+    resultPopup.reset();
+    tutorialStep = 0;
+    tutorialPending = false;
+    helpShowing = false;
+    hammerArmed = false;
+    tmpTimeCount = 0;
+    hintCount = 0;
+}
+
+void GameScene::detachOverlayLayers() {
+    engine::TMXTiledMap* map = gameData->tileMap;
+    for (engine::TMXLayer* layer : {iceLayer, ropeLayer, balloonLayer}) {
+        if (!layer) continue;
+        layer->retain();
+        map->removeChild(layer, false);
+        layer->setAnchorPoint(engine::Vec2(0, 1));
+        layer->setPosition(engine::Vec2(-37, 37));
+        boardLayer->addChild(layer, 40);
+        layer->release();
+    }
+    if (!balloonLayer) return;
+    int spawner = getTileID("create_balloon");
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r)
+            if (spawner && getMapBalloon(c, r) == spawner)
+                balloonSpawners.emplace_back(CreateBalloon::create(c, r));
+}
+
+void GameScene::placePieces() {
+    size_t nextLetter = 0;
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLS; ++c) {
+            int gid = getMapJewel(c, r);
+            if (!gid) {
+                jewelGrid[c][r] = nullptr;
+                continue;
+            }
+            MapProperty* p = getPropertyMap(gid - 1);
+            Jewel* j = nullptr;
+            if (!p) {
+                engine::log("level file: \"jewel\" tile %d at (%d, %d) has no tile properties", gid, c, r);
+            } else if (p->name == "jewel") {
+                j = p->effect < 6 ? addJewel(c, r, p->effect, 0, 0) : addJewel(c, r, -1, p->effect, 0);
+            } else if (p->name == "rock") {
+                j = addJewel(c, r, Jewel::KIND_ROCK, 0, p->level);
+            } else if (p->name == "jewel_word") {
+                j = addJewel(c, r, 0, 0, 0);
+                if (j && gameData && nextLetter < gameData->letters.size()) {
+                    j->letter = new std::string(gameData->letters[nextLetter]);
+                    j->letterIndex = static_cast<int>(nextLetter++);
+                    ++lettersLeft;
+                    engine::log("init %d %d %d %d =", c, r, j->kind, j->letterIndex);
+                }
+            } else {
+                engine::log("level file: \"jewel\" tile %d (\"%s\") at (%d, %d) is not a piece", gid,
+                            p->name.c_str(), c, r);
+            }
+            setTileIDJewel(j ? j->kind : 0, engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
+        }
+    }
+}
+
+void GameScene::initLevel() {
+    lockCount = 0;
+    comboCount = 0;
+    score = 0;
+    rockDepth = 0;
+    turnDone = false;
+    srand48(game::randomSeed());
+    for (auto& col : jewelGrid)
+        for (Jewel* j : col)
+            if (j) j->removeFromParent();
+    // The sequence strip, the bomb, the monsters and the boss are placed here by the modes
+    // and enemies; their cells keep blocking through their layers meanwhile.
+    int none = getTileID("none");
+    if (monsterLayer) {
+        for (int c = 0; c < COLS; ++c)
+            for (int r = 0; r < ROWS; ++r)
+                if (getMapMonster(c, r)) {
+                    if (none) monsterLayer->setTileGID(none, engine::Vec2(c, r));
+                    break;
+                }
+    }
+    detachOverlayLayers();
+    if (isGameCountTime(gameData->gameType)) limitLeft = gameData->timeLimit;
+    else if (isGameCountMove(gameData->gameType)) limitLeft = gameData->moveLimit;
+    initProgressTime();
+    placePieces();
+    boardLayer->addChild(gameData->tileMap, 10);
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r) {
+            if (getMapMonster(c, r)) ++monsterLeft;
+            if (getMapJelly(c, r)) ++jellyLeft;
+        }
+    selectedJewel.reset();
+    scheduleUpdate();
+}

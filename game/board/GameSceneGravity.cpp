@@ -1,0 +1,278 @@
+// Gravity and refill: straight falls, diagonal slides, new pieces at the entry cells, the
+// fall animations, the at-rest test and the no-move reshuffle.
+//
+// The model moves first (a piece changes cell in the grid and the "jewel" layer at once and
+// remembers the cell centres to pass in dropPath); the animation follows. A piece with a
+// path or a running move (tag 2) is in motion and is never moved again by the model.
+// Watch out: pieces only ever move into playable cells (columns 1-8, rows 1-9), whatever
+// the level file holds; a file without bars around the field would otherwise let pieces
+// fall into row 10 or slide into columns 0 and 9 and be lost.
+#include "engine/action/ActionCallFunc.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionTimeline.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/base/Log.h"
+#include "engine/text/LabelTTF.h"
+#include "game/app/MusicManager.h"
+#include "game/board/GameScene.h"
+
+using namespace engine;
+
+namespace {
+
+bool inMotion(const Jewel* j) {
+    return !j->dropPath.empty() || j->getActionByTag(GameScene::TAG_MOVE_ACTION) != nullptr;
+}
+
+}  // namespace
+
+void GameScene::switchJewel(Jewel* jewel, int c, int r) {
+    if (!isPlayableCell(c, r)) {
+        log("board: refused to move the piece at (%d, %d) to (%d, %d) outside the field", jewel->col,
+            jewel->row, c, r);
+        return;
+    }
+    int oc = jewel->col, orow = jewel->row;
+    setTileIDJewel(getMapJewel(oc, orow), Vec2(c, r));
+    setTileIDJewel(0, Vec2(oc, orow));
+    // The old cell is empty now; dropping its entry at once keeps the grid from holding a
+    // second pointer to this piece (the per-frame update would clear it next frame anyway).
+    if (getJewel(oc, orow) == jewel) setJewel(oc, orow, nullptr);
+    setJewel(c, r, jewel);
+    jewel->col = c;
+    jewel->row = r;
+}
+
+void GameScene::genMoveJewelNextStep(Jewel* jewel) {
+    Vec2 p = getPosition(jewel->col, jewel->row);
+    if (!jewel->dropPath.empty() && jewel->dropPath.back() == p) return;
+    if (jewel->dropPath.empty() && jewel->getPosition() == p) return;
+    jewel->dropPath.push_back(p);
+}
+
+// Fills the hole (c, r) from straight above; true when a piece was moved into it.
+bool GameScene::scanColumnAbove(int c, int r) {
+    for (int k = r - 1; k >= 0; --k) {
+        if (!isSlotCanDropJewel(c, k)) return false;
+        if (!getMapJewel(c, k)) continue;
+        Jewel* j = jewelGrid[c][k];
+        if (!j) continue;
+        if (inMotion(j) || !isJewelCanDrop(c, k)) return false;
+        bool roped = false;
+        for (int m = k + 1; m < r && !roped; ++m) roped = getMapRope(c, m) != 0;
+        if (roped) continue;
+        switchJewel(j, c, r);
+        return true;
+    }
+    return false;
+}
+
+void GameScene::sortJewelByCol(int c) {
+    Jewel* moved[ROWS];
+    int count = 0;
+    for (int r = ROWS - 1; r >= 0; --r) {
+        if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) continue;
+        if (scanColumnAbove(c, r)) moved[count++] = jewelGrid[c][r];
+    }
+    for (int i = 0; i < count; ++i)
+        if (!moved[i]->isMarked()) genMoveJewelNextStep(moved[i]);
+}
+
+void GameScene::sortJewelByCol(int c, int r) {
+    if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) return;
+    if (scanColumnAbove(c, r) && !jewelGrid[c][r]->isMarked()) genMoveJewelNextStep(jewelGrid[c][r]);
+}
+
+bool GameScene::waitJewelDrop(int c, int r) const {
+    for (int n = r; n >= 1; --n) {
+        if (getMapBar(c, n) || getMapMonster(c, n)) return false;
+        if (getMapJewel(c, n)) return isJewelCanDrop(c, n);
+        if (getMapGen(c, n)) return true;
+    }
+    return false;
+}
+
+Jewel* GameScene::reSortCandidate(int c, int s, bool left, bool& fromLeft) const {
+    int first = left ? c - 1 : c + 1, second = left ? c + 1 : c - 1;
+    if (isJewelCanDrop(first, s) && jewelGrid[first][s]) {
+        fromLeft = left;
+        return jewelGrid[first][s];
+    }
+    if (isJewelCanDrop(second, s) && jewelGrid[second][s]) {
+        fromLeft = !left;
+        return jewelGrid[second][s];
+    }
+    return nullptr;
+}
+
+// One diagonal slide into (c, t); false when the cell does not qualify or has no
+// candidate (the caller then tries the next row), true when the column is done.
+bool GameScene::reSortColumn(int c, int t, bool& left) {
+    if (!isPlayableCell(c, t) || !isEmptySlotJewel(c, t) || waitJewelDrop(c, t) || getMapGen(c, t))
+        return false;
+    int s = t - 1;
+    bool fromLeft = false;
+    Jewel* cand = reSortCandidate(c, s, left, fromLeft);
+    if (!cand) return false;
+    for (int r = ROWS - 1; r >= 0; --r) {
+        if (!getMapJewel(c, r)) continue;
+        Jewel* j = jewelGrid[c][r];
+        if (!j || j->getPositionY() < cand->getPositionY()) continue;
+        if (!j->dropPath.empty()) return true;
+        break;
+    }
+    if (inMotion(cand)) return true;
+    switchJewel(cand, c, t);
+    genMoveJewelNextStep(cand);
+    if (fromLeft) {
+        sortJewelByCol(c - 1, s);
+        sortJewelByCol(c);
+    } else {
+        sortJewelByCol(c);
+        sortJewelByCol(c + 1, s);
+    }
+    if (fromLeft == left) left = !left;
+    return true;
+}
+
+void GameScene::reSort() {
+    for (int c = 0; c < COLS; ++c)
+        for (int t = ROWS - 1; t >= 1; --t)
+            if (reSortColumn(c, t, preferLeft)) break;
+}
+
+void GameScene::sortJewel() {
+    for (int c = 0; c < COLS; ++c) sortJewelByCol(c);
+    reSort();
+}
+
+void GameScene::addNewJewels() {
+    for (int c = 1; c <= 8; ++c) {
+        for (int r = 9; r >= 1; --r) {
+            if (getMapJewel(c, r) || !isSlotCanDropJewel(c, r)) continue;
+            bool entry = false, blocked = false;
+            for (int k = r; k >= 1 && !blocked; --k) {
+                if (getMapJewel(c, k) || !getMapGen(c, k)) continue;
+                entry = true;
+                for (int m = k + 1; m <= r && !blocked; ++m)
+                    blocked = getMapJewel(c, m) || getMapBar(c, m) || getMapRope(c, m);
+            }
+            if (!entry || blocked) continue;
+            Jewel* j = addJewel(c, r, 0, 0, 0);
+            if (!j) continue;
+            setTileIDJewel(j->kind, Vec2(c, r));
+            float y = 0;
+            if (isJewelExist(c, r + 1) && jewelGrid[c][r + 1]) y = jewelGrid[c][r + 1]->getPositionY() + 154;
+            if (y < 0) y = 77;
+            j->setPosition(Vec2(CELL * c, y));
+            genMoveJewelNextStep(j);
+        }
+    }
+}
+
+std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet) {
+    std::vector<FiniteTimeAction*> steps;
+    if (jewel->dropPath.empty()) return steps;
+    if (jewel->getPosition() == getPosition(jewel->col, jewel->row)) {
+        // Already home: a path left over would make the piece count as moving for good
+        // and hold up every fall above it.
+        jewel->dropPath.clear();
+        return steps;
+    }
+    Vec2 p = jewel->getPosition();
+    for (Vec2 q : jewel->dropPath) {
+        steps.push_back(CallFunc::create([this, jewel] { jewelMoveStart(jewel); }));
+        float d = 0.17f + 0.07f * p.distance(q) / CELL;
+        steps.push_back(EaseIn::create(MoveTo::create(d, q), 1.5f));
+        p = q;
+    }
+    if (!quiet) steps.push_back(CallFunc::create([this] { playDropSound(); }));
+    setLockUpdate();
+    steps.push_back(CallFunc::create([this, jewel] { moveJewelEndStep(jewel); }));
+    steps.push_back(CallFunc::create([this] { unlockUpdate(); }));
+    jewel->dropPath.clear();
+    return steps;
+}
+
+void GameScene::pushJewel() {
+    sortJewel();
+    for (int r = ROWS - 1; r >= 0; --r) {
+        bool quiet = false;
+        for (int c = COLS - 1; c >= 0; --c) {
+            Jewel* j = jewelGrid[c][r];
+            if (!getMapJewel(c, r) || !j || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
+            std::vector<FiniteTimeAction*> steps = getMoveJewel(j, quiet);
+            if (steps.empty()) continue;
+            Action* fall = Sequence::create(steps);
+            fall->setTag(TAG_MOVE_ACTION);
+            j->runAction(fall);
+            quiet = true;
+        }
+    }
+}
+
+void GameScene::jewelMoveStart(Node*) {
+    addNewJewels();
+    pushJewel();
+}
+
+void GameScene::moveJewelEndStep(Node* node) {
+    static_cast<Jewel*>(node)->movedLastStep = true;
+    addNewJewels();
+    pushJewel();
+}
+
+void GameScene::playDropSound() { MusicManager::sharedEngine()->playEffect("drop.mp3"); }
+
+bool GameScene::hasPush() const {
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r) {
+            if (!isJewel(c, r)) continue;
+            const Jewel* j = jewelGrid[c][r];
+            if (!(j->getPosition() == getPosition(c, r)) || j->getActionByTag(TAG_MOVE_ACTION)) return true;
+        }
+    return false;
+}
+
+void GameScene::reshuffle() {
+    idleSeconds = 0;
+    for (int c = 0; c < COLS; ++c)
+        for (int r = ROWS - 1; r >= 0; --r) {
+            Jewel* j = jewelGrid[c][r];
+            if (!getMapJewel(c, r) || !j || j->kind == Jewel::KIND_ROCK) continue;
+            j->runAction(Sequence::create({ScaleTo::create(1.0f, 0),
+                                           CallFunc::create([this, j] { reCreateJewel(j); })}));
+            j->runAction(RotateBy::create(1.0f, 180));
+        }
+    setLockUpdate();
+    runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create([this] { unlockUpdate(); })}));
+}
+
+void GameScene::reCreateJewel(Node* node) {
+    auto* old = static_cast<Jewel*>(node);
+    log("recreate jewel %d", old->style);
+    if (old->style != 0) {
+        delete old->letter;
+        old->letter = nullptr;
+        old->runAction(ScaleTo::create(1.0f, 1));
+        old->runAction(RotateBy::create(1.0f, 180));
+        return;
+    }
+    if (getJewel(old->col, old->row) != old) return;  // the piece left its cell meanwhile
+    Jewel* j = addJewel(old->col, old->row, -1, 0, 0);
+    if (!j) return;
+    if (old->letter) {
+        j->letter = new std::string(*old->letter);
+        j->letterIndex = old->letterIndex;
+        if (LabelTTF* label = LabelTTF::create(*j->letter, "qua.ttf", 45)) {
+            label->setPosition(Vec2(37, 37));
+            label->enableStroke(Color3B{0, 0, 0}, 1.5f);
+            j->addChild(label, 1, 150001);
+        }
+    }
+    old->removeFromParent();
+    j->setScale(0);
+    j->setRotation(180);
+    j->runAction(ScaleTo::create(1.0f, 1));
+    j->runAction(RotateBy::create(1.0f, -180));
+}

@@ -1,0 +1,95 @@
+// Pieces and input: tap-to-swap selection, the active and normal looks, and the test
+// whether the board has come to rest.
+//
+// Watch out: a stale selection (a selected piece that can no longer be swapped) blocks taps
+// until a swipe or a swap replaces it; that is how the game has always behaved.
+#include <cstdlib>
+
+#include "engine/render/Texture2D.h"
+#include "game/board/GameScene.h"
+
+engine::Texture2D* GameScene::sheetTexture(int group, int kind) const {
+    if (group < 0 || group >= SHEET_GROUPS || kind < 1 || kind > 5) return nullptr;
+    return sheets[group][kind];
+}
+
+void GameScene::choseJewel(Jewel* jewel) {
+    // An armed hammer takes the touched piece here once items exist.
+    if (gameStatus != 0 || !jewel || boardMoving || lockCount != 0) return;
+    engine::Node* marker = boardLayer ? boardLayer->getChildByTag(TAG_SELECT) : nullptr;
+    Jewel* selected = selectedJewel.get();
+    if (selected && isJewelControler(selected->col, selected->row) && getJewel(selected->col, selected->row) == selected) {
+        bool neighbour = (selected->row == jewel->row && std::abs(selected->col - jewel->col) == 1) ||
+                         (selected->col == jewel->col && std::abs(selected->row - jewel->row) == 1);
+        if (neighbour) {
+            if (marker) marker->setVisible(false);
+            swapJewel(selected, jewel);
+            return;
+        }
+        if (marker) {
+            marker->setVisible(true);
+            marker->setPosition(jewel->getPosition());
+        }
+        deActiveJewel(selected);
+    } else {
+        if (selected || !isJewelControler(jewel->col, jewel->row)) return;
+        if (marker) {
+            marker->setVisible(true);
+            marker->setPosition(jewel->getPosition());
+        }
+    }
+    selectedJewel = jewel;
+    activeJewel(jewel);
+}
+
+static void showWholeTexture(Jewel* jewel, engine::Texture2D* tex) {
+    if (!tex) return;
+    jewel->setTexture(tex);
+    jewel->setTextureRect(engine::Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
+}
+
+void GameScene::activeJewel(Jewel* jewel) {
+    if (!jewel || jewel->style != 0 || jewel->kind > 49 || !isJewel(jewel->col, jewel->row)) return;
+    showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
+}
+
+void GameScene::deActiveJewel(Jewel* jewel) {
+    if (!jewel || jewel->style != 0 || jewel->kind > 49 || !isJewel(jewel->col, jewel->row)) return;
+    showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
+}
+
+engine::Texture2D* GameScene::getTextureFromJewel(Jewel* jewel) const {
+    if (jewel->style == 80) return colourBombSheet;
+    return sheetTexture(SHEET_NORMAL, jewel->kind > 89 ? 1 : jewel->kind);
+}
+
+engine::Texture2D* GameScene::getJewelCollectImage(const GameJewel* goal) const {
+    switch (goal->effect) {
+        case 0: return sheetTexture(SHEET_NORMAL, goal->type);
+        case 50: return sheetTexture(SHEET_STYLE_50, goal->type);
+        case 60: return sheetTexture(SHEET_STYLE_60, goal->type);
+        case 70: return sheetTexture(SHEET_STYLE_70, goal->type);
+        default: return colourBombSheet;
+    }
+}
+
+void GameScene::unlockTouch() {
+    boardMoving = false;
+    for (int r = 9; r >= 1; --r) {
+        for (int c = 8; c >= 1; --c) {
+            int tile = getMapJewel(c, r);
+            if (tile == 0) {
+                if (getMapGen(c, r)) {
+                    boardMoving = true;
+                    return;
+                }
+                continue;
+            }
+            Jewel* j = jewelGrid[c][r];
+            if (j && !j->isMarked() && !(j->getPosition() == getPosition(c, r))) {
+                boardMoving = true;
+                return;
+            }
+        }
+    }
+}

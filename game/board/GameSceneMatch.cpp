@@ -1,0 +1,213 @@
+// Match finding: pure queries over the grid and layers. None of them changes the board.
+//
+// Watch out: result order matters (specials are placed by list position), and a run in a
+// piece's row or column counts for that piece even when the piece is not in it.
+// hasCollectAllJewel runs on every idle frame, so it answers without building lists.
+#include <cstdlib>
+
+#include "game/board/GameScene.h"
+
+namespace {
+
+// Appends `j` unless it is already there.
+void addUnique(std::vector<Jewel*>& out, Jewel* j) {
+    for (Jewel* k : out)
+        if (k == j) return;
+    out.push_back(j);
+}
+
+}  // namespace
+
+std::vector<Jewel*> GameScene::getCollectJewels(Jewel* jewel) const {
+    std::vector<Jewel*> result;
+    if (!jewel || jewel->style == 80) return result;
+    const int kind = jewel->kind;
+    // Walks one line of cells; every closed run of three or more is added in line order.
+    auto scan = [&](int count, auto cellAt) {
+        int start = 0, len = 0;
+        for (int i = 0; i <= count; ++i) {
+            bool match = false;
+            if (i < count) {
+                auto [c, r] = cellAt(i);
+                match = isJewelCanCollect(c, r) && jewelGrid[c][r]->kind == kind;
+            }
+            if (match) {
+                if (len++ == 0) start = i;
+                continue;
+            }
+            if (len >= 3)
+                for (int k = start; k < start + len; ++k) {
+                    auto [c, r] = cellAt(k);
+                    addUnique(result, jewelGrid[c][r]);
+                }
+            len = 0;
+        }
+    };
+    scan(COLS, [&](int i) { return std::pair<int, int>(i, jewel->row); });
+    scan(ROWS, [&](int i) { return std::pair<int, int>(jewel->col, i); });
+    return result;
+}
+
+std::vector<Jewel*> GameScene::collectJewelByRow(Jewel* jewel) const {
+    std::vector<Jewel*> out;
+    for (int c = jewel->col + 1; c < COLS; ++c) {
+        if (!isJewelCanCollect(c, jewel->row)) break;
+        Jewel* j = jewelGrid[c][jewel->row];
+        if (j->isMarked() || j->kind != jewel->kind || j->style == 80) break;
+        out.push_back(j);
+    }
+    return out;
+}
+
+std::vector<Jewel*> GameScene::collectJewelByCol(Jewel* jewel) const {
+    std::vector<Jewel*> out;
+    for (int r = jewel->row + 1; r < ROWS; ++r) {
+        if (!isJewelCanCollect(jewel->col, r)) break;
+        Jewel* j = jewelGrid[jewel->col][r];
+        if (j->isMarked() || j->kind != jewel->kind || j->style == 80) break;
+        out.push_back(j);
+    }
+    return out;
+}
+
+std::vector<Jewel*> GameScene::collectAllJewelRow() const {
+    std::vector<Jewel*> out;
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLS; ++c) {
+            if (!isJewelCanCollect(c, r)) continue;
+            Jewel* j = jewelGrid[c][r];
+            std::vector<Jewel*> run = collectJewelByRow(j);
+            if (run.size() < 2) continue;
+            out.push_back(j);
+            out.insert(out.end(), run.begin(), run.end());
+            c = run.back()->col;
+        }
+    }
+    return out;
+}
+
+std::vector<Jewel*> GameScene::collectAllJewelCol() const {
+    std::vector<Jewel*> out;
+    for (int c = 0; c < COLS; ++c) {
+        for (int r = 0; r < ROWS; ++r) {
+            if (!isJewelCanCollect(c, r)) continue;
+            Jewel* j = jewelGrid[c][r];
+            std::vector<Jewel*> run = collectJewelByCol(j);
+            if (run.size() < 2) continue;
+            out.push_back(j);
+            out.insert(out.end(), run.begin(), run.end());
+            r = run.back()->row;
+        }
+    }
+    return out;
+}
+
+bool GameScene::hasCollectAllJewel() const {
+    if (gameStatus == 3 && !bonusCells.empty()) return false;
+    // A piece "has a match waiting" when its row or its column holds a run of its kind;
+    // those are answered once per line and kind instead of once per piece.
+    auto lineHasRun = [&](bool row, int line, int kind) {
+        int len = 0, count = row ? COLS : ROWS;
+        for (int i = 0; i < count; ++i) {
+            int c = row ? i : line, r = row ? line : i;
+            if (isJewelCanCollect(c, r) && jewelGrid[c][r]->kind == kind) {
+                if (++len >= 3) return true;
+            } else {
+                len = 0;
+            }
+        }
+        return false;
+    };
+    for (int c = 0; c < COLS; ++c) {
+        for (int r = 0; r < ROWS; ++r) {
+            if (!isJewel(c, r)) continue;
+            Jewel* j = jewelGrid[c][r];
+            if (j->isMarked()) return true;
+            if (j->style == 80) continue;
+            if (lineHasRun(true, j->row, j->kind) || lineHasRun(false, j->col, j->kind)) return true;
+        }
+    }
+    return false;
+}
+
+bool GameScene::checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const {
+    list.clear();
+    if (!isJewelExist(c, r) || !jewelGrid[c][r] || getMapIce(c, r)) return false;
+    auto walk = [&](int step) {
+        for (int k = r + step; k >= 0 && k < ROWS; k += step) {
+            if (!isJewel(c, k) || getMapIce(c, k)) return;
+            Jewel* j = jewelGrid[c][k];
+            if (j == jewel || j->kind != jewel->kind) return;
+            list.push_back(j);
+        }
+    };
+    walk(+1);
+    walk(-1);
+    if (list.size() < 2) return false;
+    list.push_back(jewel);
+    return true;
+}
+
+bool GameScene::checkSwapCol(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const {
+    list.clear();
+    if (!isJewelExist(c, r) || !jewelGrid[c][r] || getMapIce(c, r)) return false;
+    auto walk = [&](int step) {
+        for (int k = c + step; k >= 0 && k < COLS; k += step) {
+            if (!isJewel(k, r) || getMapIce(k, r)) return;
+            Jewel* j = jewelGrid[k][r];
+            if (j == jewel || j->kind != jewel->kind) return;
+            list.push_back(j);
+        }
+    };
+    walk(+1);
+    walk(-1);
+    if (list.size() < 2) return false;
+    list.push_back(jewel);
+    return true;
+}
+
+bool GameScene::checkSwapJewel(int c, int r, std::vector<Jewel*>& list) const {
+    list.clear();
+    Jewel* j = getJewel(c, r);
+    if (!j) return false;
+    auto tryNeighbour = [&](int nc, int nr) {
+        if (!isJewelControler(nc, nr)) return false;
+        Jewel* k = jewelGrid[nc][nr];
+        return checkSwapCol(j, nc, nr, list) || checkSwapRow(j, nc, nr, list) ||
+               checkSwapCol(k, c, r, list) || checkSwapRow(k, c, r, list);
+    };
+    if (tryNeighbour(c + 1, r) || tryNeighbour(c, r + 1)) return true;
+    list.clear();
+    return false;
+}
+
+std::vector<Jewel*> GameScene::checkEatable(int c, int r) const {
+    std::vector<Jewel*> list;
+    if (!isJewelControler(c, r)) return list;
+    Jewel* j = jewelGrid[c][r];
+    const int nb[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
+    if (j->style == 80 || j->style > 0) {
+        for (const auto& n : nb) {
+            if (!isJewelControler(n[0], n[1])) continue;
+            Jewel* k = jewelGrid[n[0]][n[1]];
+            if (j->style == 80 || k->style > 0) return {j, k};
+        }
+    }
+    if (j->kind < 90 && checkSwapJewel(c, r, list)) return list;
+    return {};
+}
+
+bool GameScene::hasContaint(int c, int r, const std::vector<Jewel*>& list) {
+    for (Jewel* j : list)
+        if (j && j->col == c && j->row == r) return true;
+    return false;
+}
+
+Jewel* GameScene::searchAliveJewel() const {
+    std::vector<Jewel*> found;
+    for (int r = ROWS - 1; r >= 0; --r)
+        for (int c = COLS - 1; c >= 0; --c)
+            if (isJewel(c, r) && jewelGrid[c][r]->style == 0) found.push_back(jewelGrid[c][r]);
+    if (found.empty()) return nullptr;
+    return found[static_cast<size_t>(lrand48()) % found.size()];
+}

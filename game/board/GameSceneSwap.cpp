@@ -1,0 +1,321 @@
+// The swap and resolve cycle: the busy counter, moves, swaps, which piece becomes special,
+// the collect pass, scoring and the combo banner.
+//
+// Watch out:
+// - Every board animation raises lockCount when it starts and lowers it from its own last
+//   action; a missing unlock freezes the board for good, an extra one is absorbed at 0.
+// - A swap's line of four makes the opposite stripe to a fall's line of four (swap: across
+//   60, down 50; fall: across 50, down 60). Both rules are deliberate.
+// - Game state that belongs to an animation changes in the animation's completion call.
+#include <cstdlib>
+
+#include "engine/action/ActionCallFunc.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionFade.h"
+#include "engine/action/ActionTimeline.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/tilemap/TMXLayer.h"
+#include "engine/text/LabelTTF.h"
+#include "game/app/Globals.h"
+#include "game/app/MusicManager.h"
+#include "game/board/GameScene.h"
+#include "game/level/Target.h"
+
+using namespace engine;
+
+void GameScene::setLockUpdate() {
+    if (++lockCount == 1) unscheduleUpdate();
+}
+
+void GameScene::unlockUpdate() {
+    if (lockCount <= 0) return;
+    if (--lockCount == 0) scheduleUpdate();
+}
+
+void GameScene::moveJewel(Jewel* jewel, int direction) {
+    if (!jewel || boardMoving || !isJewelControler(jewel->col, jewel->row) || lockCount != 0) return;
+    if (getJewel(jewel->col, jewel->row) != jewel) return;
+    if (selectedJewel.get())
+        if (Node* marker = boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
+    selectedJewel = jewel;
+    int c = jewel->col, r = jewel->row;
+    switch (direction) {
+        case JEWEL_MOVE_LEFT: --c; break;
+        case JEWEL_MOVE_RIGHT: ++c; break;
+        case JEWEL_MOVE_DOWN: ++r; break;
+        default: --r; break;
+    }
+    if (c < 0 || c >= COLS || r < 0 || r >= ROWS || !isJewelControler(c, r) || getMapRope(c, r)) {
+        deActiveJewel(jewel);
+        return;
+    }
+    if (!tutorialJewels.empty()) {
+        std::vector<Jewel*> pair;
+        for (const auto& w : tutorialJewels)
+            if (Jewel* t = w.get()) pair.push_back(t);
+        if (!hasContaint(c, r, pair)) return;
+    }
+    swapJewel(jewel, jewelGrid[c][r]);
+}
+
+void GameScene::swapJewel(Jewel* a, Jewel* b) {
+    if (gameStatus != 0 || !a || !b || boardMoving || lockCount != 0) return;
+    if (!isJewelControler(a->col, a->row) || !isJewelControler(b->col, b->row)) return;
+    int64_t now = Clock::microseconds() / 1000;
+    if (std::llabs(now - lastSwapTime) < 1000) return;
+    lastSwapTime = now;
+    comboCount = 0;
+    turnDone = false;
+    if ((currentLevelIndex == 2 || currentLevelIndex == 1) && !tutorialJewels.empty()) {
+        tutorialJewels.clear();
+        boardLayer->removeChildByTag(99);
+        boardLayer->removeChildByTag(1001);
+        for (int c = 0; c < COLS; ++c)
+            for (int r = 0; r < ROWS; ++r)
+                if (isJewel(c, r)) jewelGrid[c][r]->registerTouch();
+        if (currentLevelIndex == 1) {
+            tutorialPending = true;
+            if (++tutorialStep == 7) {
+                for (int c = 2; c <= 7; ++c) genLayer->setTileGID(5, Vec2(c, 2));
+                genLayer->removeTileAt(Vec2(1, 7));
+            }
+        }
+    }
+    a->touchState = b->touchState = Jewel::TOUCH_IDLE;
+    Vec2 pa = a->getPosition(), pb = b->getPosition();
+    activeJewel(a);
+    activeJewel(b);
+    std::swap(a->col, b->col);
+    std::swap(a->row, b->row);
+    jewelGrid[a->col][a->row] = a;
+    jewelGrid[b->col][b->row] = b;
+
+    bool specialPair = a->style == 80 || b->style == 80 || (a->style != 0 && b->style != 0);
+    if (specialPair) {
+        if (a->style == 0) moveJewelToPostionRunEffect(b, a, pa, 0.2f);
+        else moveJewelToPostionRunEffect(a, b, pb, 0.2f);
+    } else {
+        std::vector<Jewel*> m1 = checkCollectJewel(b), m2 = checkCollectJewel(a);
+        if (m1.empty() && m2.empty()) {
+            playFailedSwap(a, b, pa, pb);
+            countSuggestTime = 0;
+            selectedJewel.reset();
+            return;
+        }
+        if (m1.size() >= 3) setStyleJewel(m1, b);
+        if (m2.size() >= 3) setStyleJewel(m2, a);
+        moveJewelToPostion(a, pb, 0.1f);
+        moveJewelToPostion(b, pa, 0.1f);
+    }
+    if (isGameCountMove(gameData->gameType)) timeCount();
+    countSuggestTime = 0;
+    selectedJewel.reset();
+}
+
+void GameScene::playFailedSwap(Jewel* a, Jewel* b, Vec2 pa, Vec2 pb) {
+    turnDone = true;
+    std::swap(a->col, b->col);
+    std::swap(a->row, b->row);
+    jewelGrid[a->col][a->row] = a;
+    jewelGrid[b->col][b->row] = b;
+    auto thereAndBack = [this](Jewel* j, Vec2 there, Vec2 back) {
+        Action* act = Sequence::create({MoveTo::create(0.2f, there), MoveTo::create(0.2f, back),
+                                        CallFunc::create([this, j] { deActiveJewel(j); })});
+        act->setTag(TAG_MOVE_ACTION);
+        j->runAction(act);
+    };
+    thereAndBack(a, pb, pa);
+    thereAndBack(b, pa, pb);
+}
+
+void GameScene::moveJewelToPostion(Jewel* jewel, Vec2 point, float duration) {
+    jewel->stopActionByTag(TAG_MOVE_ACTION);
+    setLockUpdate();
+    // A marked piece tells the bomb or the sequence strip that it arrived; an unmarked one
+    // takes its normal look again.
+    Action* act = Sequence::create({EaseSineOut::create(MoveTo::create(duration, point)),
+                                    CallFunc::create([this, jewel] {
+                                        if (jewel->isMarked()) {
+                                            if (gameData->gameType == "clear_boom") unlockBoom(jewel);
+                                            else if (gameData->gameType == "clear_sequen") sequenCathJewels(jewel);
+                                        } else {
+                                            deActiveJewel(jewel);
+                                        }
+                                    }),
+                                    CallFunc::create([this] { unlockUpdate(); })});
+    act->setTag(TAG_MOVE_ACTION);
+    jewel->runAction(act);
+}
+
+void GameScene::moveJewelToPostionRunEffect(Jewel* mover, Jewel* other, Vec2 point, float duration) {
+    setLockUpdate();
+    WeakRef<Jewel> otherRef(other);
+    auto effect = CallFunc::create([this, mover, otherRef] {
+        if (Jewel* o = otherRef.get()) createCollectEffectJewel(mover, o);
+    });
+    auto unlock = CallFunc::create([this] { unlockUpdate(); });
+    Action* act;
+    if (mover->style == 80 && other->style == 0)
+        act = Sequence::create({effect, unlock});
+    else
+        act = Sequence::create({EaseBounceOut::create(MoveTo::create(duration, point)),
+                                DelayTime::create(0.1f), effect, unlock});
+    act->setTag(TAG_MOVE_ACTION);
+    mover->runAction(act);
+}
+
+void GameScene::setStyleJewel(const std::vector<Jewel*>& list, Jewel* jewel) {
+    if (!jewel || jewel->isMarked() || list.size() < 3) return;
+    for (Jewel* j : list) {
+        activeJewel(j);
+        j->collectState = Jewel::COLLECT_MARKED;
+    }
+    if (jewel->style != 0) return;
+    int style = 0;
+    if (list.size() == 4) {
+        style = list[0]->row == list[1]->row ? 60 : 50;
+    } else if (list.size() >= 5) {
+        int across = 0, down = 0;
+        for (size_t i = 1; i < list.size(); ++i) {
+            if (list[i - 1]->row == list[i]->row) ++across;
+            else if (list[i - 1]->col == list[i]->col) ++down;
+        }
+        style = across > 0 && down > 0 ? 70 : 80;
+    }
+    if (style == 0) return;
+    jewel->setStyle(style);
+    jewel->collectState = Jewel::COLLECT_NORMAL;
+    setEffectJewel(jewel, style);
+}
+
+void GameScene::markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h) {
+    for (;;) {
+        Jewel* p = nullptr;
+        for (size_t i = 0; i < v.size() && !p; ++i) {
+            if (v[i]->isMarked() || v[i]->style != 0) continue;
+            for (Jewel* x : h)
+                if (x == v[i]) { p = x; break; }
+        }
+        if (!p) return;
+        auto markAround = [p](std::vector<Jewel*>& list, bool sameColumn) {
+            size_t at = 0;
+            while (list[at] != p) ++at;
+            auto inRun = [&](Jewel* j) {
+                return j->kind == p->kind && (sameColumn ? j->col == p->col : j->row == p->row);
+            };
+            for (size_t i = at; i-- > 0 && inRun(list[i]);) list[i]->collectState = Jewel::COLLECT_MARKED;
+            for (size_t i = at + 1; i < list.size() && inRun(list[i]); ++i)
+                list[i]->collectState = Jewel::COLLECT_MARKED;
+            list.erase(list.begin() + static_cast<long>(at));
+        };
+        markAround(v, true);
+        markAround(h, false);
+        p->setStyle(70);
+        p->collectState = Jewel::COLLECT_NORMAL;
+        setEffectJewel(p, 70);
+    }
+}
+
+void GameScene::awardGroupSpecial(const std::vector<Jewel*>& group, int style) {
+    Jewel* chosen = nullptr;
+    for (Jewel* j : group)
+        if (j->movedLastStep) {
+            chosen = j->style == 0 ? j : nullptr;
+            break;
+        }
+    bool anyMoved = false;
+    for (Jewel* j : group) anyMoved |= j->movedLastStep;
+    if (!anyMoved && group.back()->style == 0) chosen = group.back();
+    if (!chosen) return;
+    chosen->setStyle(style);
+    chosen->partner = chosen == group[0] ? group[1] : group[0];
+    chosen->collectState = Jewel::COLLECT_NORMAL;
+    setEffectJewel(chosen, style);
+}
+
+void GameScene::collectGroups(const std::vector<Jewel*>& list, bool vertical) {
+    for (size_t i = 0; i < list.size();) {
+        Jewel* first = list[i];
+        if (first->isMarked()) {
+            ++i;
+            continue;
+        }
+        std::vector<Jewel*> group{first};
+        first->collectState = Jewel::COLLECT_MARKED;
+        size_t k = i + 1;
+        for (; k < list.size(); ++k) {
+            Jewel* prev = group.back();
+            Jewel* j = list[k];
+            bool next = vertical ? (j->col == prev->col && j->row == prev->row + 1)
+                                 : (j->row == prev->row && j->col == prev->col + 1);
+            if (j->isMarked() || j->kind != prev->kind || !next) break;
+            j->collectState = Jewel::COLLECT_MARKED;
+            group.push_back(j);
+        }
+        if (group.size() >= 4) awardGroupSpecial(group, group.size() >= 5 ? 80 : (vertical ? 60 : 50));
+        i = k;
+    }
+}
+
+void GameScene::collectAllJewel() {
+    log(" Collect All");
+    std::vector<Jewel*> v = collectAllJewelCol();
+    std::vector<Jewel*> h = collectAllJewelRow();
+    markCrossings(v, h);
+    collectGroups(v, true);
+    collectGroups(h, false);
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r)
+            if (Jewel* j = getMapJewel(c, r) ? jewelGrid[c][r] : nullptr; j && !j->isMarked()) j->movedLastStep = false;
+    idleSeconds = 0;
+    ++comboCount;
+    MusicManager::sharedEngine()->playEffect("jewels_matched.mp3");
+    for (int c = 0; c < COLS; ++c) {
+        for (int r = 0; r < ROWS; ++r) {
+            Jewel* j = jewelGrid[c][r];
+            if (!getMapJewel(c, r) || !j || !j->isMarked()) continue;
+            setTileIDJewel(0, Vec2(c, r));
+            addPointTextEffect(j, 1);
+            runEffectJewel(j);
+        }
+    }
+}
+
+void GameScene::addPointTextEffect(Jewel* jewel, int count) {
+    if (comboCount == 0) comboCount = 1;
+    int points = count * 10 * comboCount;
+    int old = score;
+    score += points;
+    updateStarMeter(old, score);
+    if (!boardLayer) return;
+    LabelTTF* label = LabelTTF::create(std::to_string(points), "qua.ttf", 30);
+    if (!label) return;
+    label->setColor(Color3B{255, 255, 0});
+    label->setPosition(getPosition(jewel->col, jewel->row));
+    boardLayer->addChild(label, 40);
+    label->runAction(Sequence::create(
+        {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
+         CallFunc::create([this, label] { removeObject(label); })}));
+}
+
+void GameScene::addTextCombo() {
+    const char* picture = nullptr;
+    if (comboCount >= 10) picture = "combo4.png";
+    else if (comboCount >= 8) picture = "combo3.png";
+    else if (comboCount >= 6) picture = "combo2.png";
+    else if (comboCount >= 3) picture = "combo1.png";
+    if (!picture) return;
+    comboCount = 0;
+    addTextCenterEffect(picture);
+}
+
+void GameScene::updateCountJewel(Jewel* jewel) {
+    if (!gameData || gameData->gameType != "clear_jewel") return;
+    for (const auto& goal : gameData->jewelGoals) {
+        if (goal->count <= 0) continue;
+        bool bomb = jewel->style == 80 && goal->effect == 80;
+        if (bomb || (jewel->style == goal->effect && jewel->kind == goal->type)) actionTarget(&goal->count);
+    }
+}

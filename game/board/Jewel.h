@@ -1,0 +1,77 @@
+// One piece on the board: a sprite that knows its cell, kind and style and reads the
+// finger itself.
+//
+// Every piece registers for touches while it is on the stage, at priority 0 and without
+// swallowing, so every piece sees every touch and only the one under the finger claims it.
+// A swipe becomes one move (touchState 1 until the finger lifts); a touch that never becomes
+// a swipe is a tap, which the scene uses for tap-to-swap.
+// Watch out: the scene keeps plain pointers to pieces in its grid; code that may outlive a
+// piece (a selection, a tutorial pair) holds a WeakRef instead.
+#pragma once
+#include <string>
+#include <vector>
+#include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Sprite.h"
+
+class GameScene;
+
+// Swipe directions.
+enum jewel_move { JEWEL_MOVE_LEFT = 0, JEWEL_MOVE_RIGHT = 1, JEWEL_MOVE_DOWN = 2, JEWEL_MOVE_UP = 3 };
+
+class Jewel : public engine::Sprite, public engine::TouchDelegate {
+public:
+    static constexpr int TOUCH_IDLE = 2, TOUCH_STARTED = 0, TOUCH_USED = 1;
+    static constexpr int COLLECT_NORMAL = 3, COLLECT_MARKED = 4;
+    static constexpr int KIND_COLOUR_BOMB = 80, KIND_ROCK = 90;
+
+    // Null texture is allowed (a picture that failed to load): the piece then has no touch area.
+    static Jewel* create(engine::Texture2D* texture);
+    static Jewel* create(engine::Texture2D* texture, const engine::Rect& rect);
+
+    bool initWithTexture(engine::Texture2D* texture) override;
+    bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) override;
+
+    engine::Rect rect() const;
+    bool containsTouchLocation(engine::Touch* touch) const;
+    void registerTouch();
+    void unregisterTouch();
+
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
+
+    void setStyle(int s) { style = s; }
+    void setGameScene(GameScene* scene) { gameScene = scene; }
+    void setData(int c, int r, int k) { col = c; row = r; kind = k; }
+    bool isMarked() const { return collectState == COLLECT_MARKED; }
+
+    GameScene* gameScene = nullptr;
+    engine::Vec2 touchStart;
+    int touchState = TOUCH_IDLE;
+    int collectState = COLLECT_NORMAL;
+    std::string* letter = nullptr;  // owned; the letter of a "clear_word" jewel
+    int letterIndex = 0;
+    int col = 0;
+    int row = 0;
+    int kind = 0;
+    int style = 0;
+    int touchWidth = 0, touchHeight = 0;
+    int rockLevel = 0;
+    std::vector<engine::Vec2> dropPath;
+    bool touchRegistered = false;
+    bool effectStarted = false;
+    bool movedLastStep = false;
+    // The piece a special goes off with (a fall's group mate, the stripe that swept it).
+    engine::WeakRef<Jewel> partner;
+
+    Jewel() = default;
+    ~Jewel() override;
+
+private:
+    static Jewel* createWith(engine::Texture2D* texture, const engine::Rect* rect);
+    void initTouchState(engine::Texture2D* texture);
+};

@@ -1,0 +1,134 @@
+// The mission popup that opens when the board has faded in (the board stays frozen until
+// it is dismissed), and the once-per-idle-second hint check with its no-move reshuffle.
+// The level-1, level-2 and level-7 tutorials hook in at nextHint() and showHelpMission().
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionFade.h"
+#include "engine/action/ActionTimeline.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/VisibleRect.h"
+#include "engine/text/LabelTTF.h"
+#include "game/app/GamePopup.h"
+#include "game/app/Globals.h"
+#include "game/app/MusicManager.h"
+#include "game/board/GameScene.h"
+#include "game/level/GameEvents.h"
+#include "game/level/Target.h"
+
+using namespace engine;
+
+namespace {
+
+const Color3B kMissionText{100, 0, 0};
+
+LabelTTF* missionLabel(const char* text, float size, Vec2 at) {
+    LabelTTF* l = LabelTTF::create(text, "qua.ttf", size);
+    l->setColor(kMissionText);
+    l->setPosition(at);
+    return l;
+}
+
+}  // namespace
+
+void GameScene::createHintPopup() {
+    GamePopup* popup = GamePopup::create();
+    popup->removeAllChildren();
+    popup->initWithColor(Color4B{0, 0, 0, 0});
+    popup->ignoreAnchorPointForPosition(false);
+    Sprite* bg = Sprite::create("popup.png");
+    if (!bg) bg = Sprite::create();
+    bg->setScale(0.7f);
+    bg->setAnchorPoint(Vec2(0, 0));
+    popup->addChild(bg);
+    popup->setContentSize(bg->boundingBox().size);
+    popup->setAnchorPoint(Vec2(0.5f, 0.5f));
+    Vec2 centre = VisibleRect::center();
+    popup->setPosition(Vec2(centre.x, 1000));
+    popup->runAction(EaseElasticOut::create(MoveTo::create(1.5f, centre), 1.5f));
+    popup->touchTarget = this;
+    popup->touchCallback = [this] { endHint(); };
+    float w = popup->getContentSize().width, h = popup->getContentSize().height;
+    const std::string& type = gameData->gameType;
+    Vec2 title(w / 2, h / 2 + 100);
+    if (type == "clear_sequen") {
+        popup->addChild(missionLabel("Clear monsters \n in sequence", 35, title));
+        // The first two pictures of the sequence are shown here with the sequence mode.
+    } else if (type == "clear_boom") {
+        popup->addChild(missionLabel("Clear", 35, title));
+        Sprite* boom = createMapSprite(getTileID("boom"));
+        boom->setPosition(Vec2(w / 2, h / 2));
+        popup->addChild(boom);
+    } else if (type == "clear_word") {
+        popup->addChild(missionLabel("Clear monsters \n with characters", 35, title));
+        popup->addChild(missionLabel(gameData->word.c_str(), 35, Vec2(w / 2, h / 2)));
+    } else {
+        const char* text = currentLevelIndex == 1 ? "This tutorial will \n teach you how to \nplay the game" : "Clear";
+        popup->addChild(missionLabel(text, 35, title));
+        if (!targets.empty()) {
+            float tw = targets[0]->getContentSize().width, th = targets[0]->getContentSize().height;
+            float n = static_cast<float>(targets.size());
+            for (size_t i = 0; i < targets.size(); ++i) {
+                Target* t = targets[i].get();
+                t->countLabel->setColor(kMissionText);
+                t->setScale(1.5f);
+                t->setPosition(Vec2(w / 2 - tw / 2, h / 2 - 75 + n * th / 2 - static_cast<float>(i) * th));
+                popup->addChild(t);
+            }
+        }
+    }
+    LabelTTF* touch = missionLabel("Touch to countine!", 25, Vec2(w / 2, 40));
+    touch->runAction(RepeatForever::create(Sequence::create({FadeIn::create(1), FadeOut::create(1)})));
+    popup->addChild(touch);
+    addChild(popup, 40);
+    resultPopup = popup;
+    popup->show(this);
+    GameEvents::report("popup", "mission");
+}
+
+void GameScene::endHint() {
+    GamePopup* popup = resultPopup.get();
+    if (!popup || !popup->showing) return;
+    helpShowing = false;
+    introPending = false;
+    initTopTarget();
+    popup->hidden(nullptr);
+    unlockUpdate();
+    if (currentLevelIndex == 1 || currentLevelIndex == 2 || currentLevelIndex == 7) showHelpMission();
+}
+
+void GameScene::countTimeHint() {
+    if (lockCount != 0) return;
+    std::vector<Jewel*> candidates;
+    for (const auto& w : tutorialJewels)
+        if (Jewel* j = w.get()) candidates.push_back(j);
+    if (candidates.empty()) {
+        for (int x = 0; x < COLS && candidates.size() < 2; ++x)
+            for (int y = 0; y < ROWS && candidates.size() < 2; ++y) {
+                std::vector<Jewel*> move = checkEatable(x, y);
+                if (move.size() >= 2) candidates = move;
+            }
+    }
+    if (candidates.size() < 2 && gameStatus == 0 && !hasPush()) {
+        addTextCenterEffect("no_more.png");
+        if (isGameCountMove(gameData->gameType)) timeCount();
+        reshuffle();
+        return;
+    }
+    if (idleSeconds >= 5.0f && countSuggestTime <= 1 && candidates.size() >= 2 && !hasPush()) {
+        MusicManager::sharedEngine()->playEffect("jewels_hints.mp3");
+        idleSeconds = 3.0f;
+        ++countSuggestTime;
+        for (Jewel* j : candidates)
+            j->runAction(Repeat::create(Sequence::create({ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 1.3f),
+                                                          ScaleTo::create(0.1f, 1.0f)}),
+                                        3));
+    }
+}
+
+void GameScene::nextHint() {
+    // The level-1 tutorial prepares its next page here (board edits, the swap pair).
+}
+
+void GameScene::showHelpMission() {
+    // The tutorial pages of levels 1, 2 and 7 open here; until they exist play starts at once.
+}

@@ -1,0 +1,136 @@
+// Launch, the background hooks, the loading layer and the modal popup.
+#include "../GameTestSupport.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "game/app/Config.h"
+#include "game/app/GameApplication.h"
+#include "game/app/GamePopup.h"
+#include "game/app/LoadingLayer.h"
+#include "game/app/LoadingListener.h"
+#include "game/app/MusicManager.h"
+
+namespace {
+
+class AppTest : public gametest::LevelTest {};
+
+TEST_F(AppTest, TheDesignAreaIs640WideAndFollowsTheScreen) {
+    struct Case {
+        int w, h;
+        float designH;
+    };
+    for (const Case& k : {Case{640, 960, 960}, Case{720, 1280, 1137}, Case{1080, 1920, 1137}}) {
+        // A fresh director: at launch the visible size is still the screen's size.
+        director->setRenderer(nullptr);
+        engine::Director::destroyInstance();
+        director = engine::Director::getInstance();
+        director->setRenderer(&renderer);
+        director->setFrameSize(static_cast<float>(k.w), static_cast<float>(k.h));
+        GameApplication app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(director->getWinSize().width, 640);
+        EXPECT_EQ(director->getWinSize().height, k.designH) << k.w << "x" << k.h;
+        EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
+    }
+}
+
+TEST_F(AppTest, BackgroundAndForegroundLeaveTheLevelWhereItWas) {
+    gametest::LevelPlan s;
+    s.layers["jewel"] = gametest::quietField();
+    s.layers["gen"] = gametest::genOnTop();
+    ASSERT_TRUE(build(s));
+    auto* store = engine::UserDefault::getInstance();
+    auto* audio = engine::AudioEngine::getInstance();
+    GameApplication app;
+    int moves = game->limitLeft;
+    float idle = game->idleSeconds;
+    app.applicationDidEnterBackground();
+    EXPECT_DOUBLE_EQ(store->getDoubleForKey("last_time", 0), static_cast<double>(engine::Clock::seconds()));
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    frames(300);  // the app is stopped: nothing advances
+    EXPECT_EQ(game->limitLeft, moves);
+    EXPECT_EQ(game->idleSeconds, idle);
+    struct Case {
+        bool musicOn;
+    };
+    for (const Case& k : {Case{false}, Case{true}}) {
+        Config::getConfig()->musicOn = k.musicOn;
+        store->setBoolForKey("onpause", false);
+        app.applicationWillEnterForeground();
+        EXPECT_TRUE(store->getBoolForKey("onpause", false));
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), k.musicOn);
+        app.applicationDidEnterBackground();
+    }
+    app.applicationWillEnterForeground();
+    frames(1);
+    EXPECT_TRUE(director->isAnimating());
+}
+
+class Listener : public LoadingListener {
+public:
+    void onLoadSuccess() override { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(AppTest, ALoadingListFinishesOnceEveryPictureIsIn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"empty list", {}, true},
+        {"all cached", {"select.png", "select.png"}, true},
+        {"one not cached, listed twice", {"select.png", "btn_back.png", "btn_back.png"}, false},
+    };
+    engine::TextureCache::getInstance()->removeTextureForKey("btn_back.png");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Listener listener;
+        engine::Scene* scene = engine::Scene::create();
+        run(scene);
+        LoadingLayer* layer = LoadingLayer::create();
+        scene->addChild(layer);
+        layer->setListener(&listener);
+        layer->loadingStart(k.files);
+        EXPECT_EQ(listener.calls, k.atOnce ? 1 : 0);
+        for (int i = 0; i < 500 && listener.calls == 0; ++i) {
+            frames(1);
+            usleep(2000);
+        }
+        EXPECT_EQ(listener.calls, 1);
+        EXPECT_EQ(layer->loadedCount, layer->totalCount);
+        EXPECT_EQ(layer->loadingLabel, nullptr);
+        layer->setListener(nullptr);
+    }
+}
+
+TEST_F(AppTest, APopupPausesTheSceneUnderItAndSwallowsTouches) {
+    gametest::LevelPlan s;
+    s.layers["jewel"] = gametest::quietField();
+    s.layers["gen"] = gametest::genOnTop();
+    ASSERT_TRUE(build(s));
+    game->menuPauseCallback(nullptr);
+    GamePopup* popup = game->resultPopup.get();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->showing);
+    // A swipe on a piece under the popup reaches nothing.
+    Jewel* j = at(4, 4);
+    engine::Vec2 p = j->getParent()->convertToWorldSpace(j->getPosition());
+    director->dispatchTouch(0, 0, p);
+    director->dispatchTouch(1, 0, p + engine::Vec2(60, 0));
+    director->dispatchTouch(2, 0, p + engine::Vec2(60, 0));
+    frames(30);
+    EXPECT_EQ(at(4, 4), j);
+    EXPECT_EQ(game->limitLeft, 20);
+    popup->hidden(nullptr);
+    EXPECT_EQ(game->resultPopup.get(), nullptr);
+    // With the popup gone the same swipe moves the piece (the checkerboard has a line there).
+    director->dispatchTouch(0, 0, p);
+    director->dispatchTouch(1, 0, p + engine::Vec2(60, 0));
+    director->dispatchTouch(2, 0, p + engine::Vec2(60, 0));
+    EXPECT_EQ(game->limitLeft, 19);
+}
+
+}  // namespace

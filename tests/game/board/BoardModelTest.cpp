@@ -1,0 +1,199 @@
+// The board model built from a level file: what each layer does to the cell predicates,
+// the border ring, how "jewel" tiles become pieces.
+#include "../GameTestSupport.h"
+
+namespace {
+
+using gametest::LevelPlan;
+using gametest::Rows;
+
+// Row 2 holds one piece per obstacle; row 5 holds empty cells with and without obstacles.
+// The border ring carries "jewel" tiles, which must never count as pieces.
+LevelPlan obstacleBoard() {
+    LevelPlan s;
+    s.layers["jewel"] = {
+        ".....3....",  //
+        "1212121212",  // row 1: tiles on columns 0 and 9 too
+        ".12345r12.",  // (6,2) rock
+        ".11111111.",  //
+        ".22222222.",  //
+        "......1...",  // row 5: only (6,5) holds a piece
+        ".11111111.",  //
+        ".22222222.",  //
+        ".11111111.",  //
+        ".22222222.",  //
+        ".....4....",  // row 10: a tile on the border
+    };
+    s.layers["gen"] = gametest::emptyRows();
+    Rows ice = gametest::emptyRows(), bar = ice, rope = ice, monster = ice;
+    ice[2][1] = 'i';
+    bar[2][2] = 'b';
+    rope[2][3] = 'p';
+    monster[2][4] = 'm';
+    ice[5][1] = 'i';
+    bar[5][2] = 'b';
+    rope[5][3] = 'p';
+    monster[5][4] = 'm';
+    s.layers["ice"] = ice;
+    s.layers["map"] = bar;
+    s.layers["rope"] = rope;
+    s.layers["monster"] = monster;
+    return s;
+}
+
+class BoardModelTest : public gametest::LevelTest {};
+
+TEST_F(BoardModelTest, CellPredicatesFollowEachLayer) {
+    ASSERT_TRUE(build(obstacleBoard(), "built"));
+    at(7, 2)->collectState = Jewel::COLLECT_MARKED;
+    struct Case {
+        int c, r;
+        const char* what;
+        bool exist, jewel, controler, canCollect, canDrop, emptySlot, slotCanDrop;
+    };
+    const Case cases[] = {
+        {0, 1, "jewel tile on column 0", false, false, false, false, false, false, true},
+        {9, 1, "jewel tile on column 9", false, false, false, false, false, false, true},
+        {5, 0, "jewel tile on row 0", false, false, false, false, false, false, true},
+        {5, 10, "jewel tile on row 10", false, false, false, false, false, false, true},
+        {1, 2, "piece under ice", true, true, false, false, false, false, false},
+        {2, 2, "piece under a bar", true, true, false, false, true, false, false},
+        {3, 2, "piece under rope", true, true, false, true, false, false, true},
+        {4, 2, "piece on a monster cell", true, true, true, true, true, false, false},
+        {6, 2, "rock", true, false, false, false, true, false, true},
+        {7, 2, "marked piece", true, true, false, false, true, false, true},
+        {8, 2, "free piece", true, true, true, true, true, false, true},
+        {1, 5, "empty cell with ice", false, false, false, false, false, false, false},
+        {2, 5, "empty cell with a bar", false, false, false, false, false, false, false},
+        {3, 5, "empty cell with rope", false, false, false, false, false, true, true},
+        {4, 5, "empty cell with a monster", false, false, false, false, false, false, false},
+        {5, 5, "empty cell", false, false, false, false, false, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(game->isJewelExist(k.c, k.r), k.exist);
+        EXPECT_EQ(game->isJewel(k.c, k.r), k.jewel);
+        EXPECT_EQ(game->isJewelControler(k.c, k.r), k.controler);
+        EXPECT_EQ(game->isJewelCanCollect(k.c, k.r), k.canCollect);
+        EXPECT_EQ(game->isJewelCanDrop(k.c, k.r), k.canDrop);
+        EXPECT_EQ(game->isEmptySlotJewel(k.c, k.r), k.emptySlot);
+        EXPECT_EQ(game->isSlotCanDropJewel(k.c, k.r), k.slotCanDrop);
+    }
+    // Outside the 10 x 11 layers every lookup answers empty without touching them.
+    for (auto [c, r] : {std::pair{-1, 3}, {10, 3}, {3, -1}, {3, 11}}) {
+        EXPECT_EQ(game->getJewel(c, r), nullptr);
+        EXPECT_EQ(game->getMapJewel(c, r) + game->getMapBar(c, r) + game->getMapIce(c, r) + game->getMapRope(c, r) +
+                      game->getMapMonster(c, r) + game->getMapJelly(c, r) + game->getMapBalloon(c, r),
+                  0);
+        game->setJewel(c, r, at(8, 2));  // ignored
+    }
+}
+
+TEST_F(BoardModelTest, JewelTilesChooseThePieces) {
+    LevelPlan s;
+    s.layers["jewel"] = {
+        "..........", ".3v0hacrR.", ".12345123.", ".12345123.", ".12345123.", ".12345123.",
+        ".12345123.", ".12345123.", ".12345123.", ".12345123.", "..........",
+    };
+    s.layers["gen"] = gametest::emptyRows();
+    ASSERT_TRUE(build(s, "built"));
+    struct Case {
+        int c;
+        int kind;  // 0: any colour 1 to 5
+        int style;
+        int rock;
+    };
+    const Case cases[] = {{1, 3, 0, 0}, {2, 0, 50, 0}, {3, 0, 0, 0}, {4, 0, 60, 0},
+                          {5, 0, 70, 0}, {6, 80, 80, 0}, {7, 90, 0, 1}, {8, 90, 0, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.c);
+        Jewel* j = at(k.c, 1);
+        ASSERT_NE(j, nullptr);
+        if (k.kind) EXPECT_EQ(j->kind, k.kind);
+        else EXPECT_TRUE(j->kind >= 1 && j->kind <= 5) << j->kind;
+        EXPECT_EQ(j->style, k.style);
+        EXPECT_EQ(j->rockLevel, k.rock);
+        EXPECT_EQ(j->col, k.c);
+        EXPECT_EQ(j->row, 1);
+        EXPECT_EQ(j->getPosition(), GameScene::getPosition(k.c, 1));
+        // Afterwards the "jewel" layer holds the piece's kind.
+        EXPECT_EQ(game->getMapJewel(k.c, 1), j->kind);
+    }
+    EXPECT_EQ(game->getTileID("rock"), 12);
+    EXPECT_EQ(game->getTileID("rock", 3), 14);
+    EXPECT_EQ(game->getTileID("no such tile"), 0);
+    EXPECT_EQ(GameScene::getPosition(3, 4), engine::Vec2(231, -308));
+}
+
+TEST_F(BoardModelTest, RockWithoutLevelDrawsFromTheStoneTable) {
+    struct Case {
+        const char* stones;
+        int level;
+    };
+    const Case cases[] = {{"{\"level\":[{\"lv\":2,\"depth\":0,\"percent\":100}]}", 2}, {"{\"level\":[]}", 1}};
+    for (const Case& k : cases) {
+        LevelPlan s;
+        s.gameType = "mineral";
+        s.properties["level_stone"] = k.stones;
+        s.properties["game_time"] = "60";
+        s.properties["count_rock"] = "3";
+        s.layers["jewel"] = gametest::emptyRows();
+        s.layers["gen"] = gametest::emptyRows();
+        ASSERT_TRUE(build(s, "built"));
+        for (int i = 0; i < 20; ++i) {
+            Jewel* rock = game->createRock(Jewel::KIND_ROCK, 0);
+            ASSERT_NE(rock, nullptr);
+            EXPECT_EQ(rock->rockLevel, k.level) << k.stones;
+        }
+        EXPECT_EQ(game->limitLeft, 60);
+        EXPECT_EQ(game->rockLeft, 3);
+    }
+}
+
+TEST_F(BoardModelTest, RocksHoldStillOnlyOnMineralLevels) {
+    for (const char* type : {"mineral", "clear_jewel"}) {
+        LevelPlan s;
+        s.gameType = type;
+        s.properties["game_time"] = "60";
+        s.properties["level_stone"] = "{\"level\":[]}";
+        s.layers["jewel"] = gametest::emptyRows();
+        s.layers["jewel"][3] = ".r........";
+        s.layers["gen"] = gametest::emptyRows();
+        ASSERT_TRUE(build(s, "built"));
+        EXPECT_EQ(game->isJewelCanDrop(1, 3), std::string(type) != "mineral") << type;
+    }
+}
+
+TEST_F(BoardModelTest, BrokenLevelFilesAreRefused) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    LevelPlan noGen;
+    noGen.layers["jewel"] = gametest::emptyRows();
+    LevelPlan badScore;
+    badScore.properties["score"] = "{\"score\":[1,2]}";
+    badScore.layers["jewel"] = gametest::emptyRows();
+    badScore.layers["gen"] = gametest::emptyRows();
+    const Case cases[] = {
+        {"not a tile map", "this is not XML"},
+        {"no gen layer", gametest::tmxText(noGen)},
+        {"score array of two", gametest::tmxText(badScore)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string file = dir + "broken.tmx";
+        std::ofstream(file) << k.text;
+        engine::Scene* s = GameScene::sceneForLevel(100, file, "tiled_properties.xml");
+        ASSERT_NE(s, nullptr);
+        auto* g = static_cast<GameScene*>(s->getChildren()[0]);
+        run(s);
+        for (int i = 0; i < 200; ++i) {
+            frames(1);
+            usleep(2000);
+        }
+        EXPECT_FALSE(g->isLevelBuilt());
+    }
+}
+
+}  // namespace

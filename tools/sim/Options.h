@@ -1,0 +1,33 @@
+// The simulator's command line. The interface is relied on by QA scripts: options may
+// only be added, never changed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class Intro { Skip, Play };
+
+struct Options {
+    std::vector<std::string> dataDirs;  // --data, searched before the asset directory
+    int level = 1;                      // --level; 100 when a level file is given without one
+    bool levelGiven = false;
+    std::string levelFile;  // --level-file
+    std::string tilesFile;  // --tiles
+    bool seedGiven = false;
+    long seed = 0;                   // --seed
+    int64_t clock = 1800000000;      // --clock, seconds since the epoch
+    std::string storePath;           // --store; empty: a fresh temporary store
+    Intro intro = Intro::Skip;       // --intro
+    bool verbose = false;            // --verbose: the game's log lines go to standard error
+    std::string script;              // a file, or "-" for standard input
+};
+
+// On failure returns false with one line in `error` naming the option.
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error);
+
+// The usage text printed after an option error.
+const char* usage();
+
+}  // namespace sim

@@ -1,0 +1,410 @@
+#include "tools/sim/Session.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/VisibleRect.h"
+#include "game/app/Config.h"
+#include "game/app/GamePopup.h"
+#include "game/app/Globals.h"
+#include "game/app/LoadingLayer.h"
+#include "game/board/GameScene.h"
+#include "game/level/GameEvents.h"
+#include "tools/sim/BoardCopy.h"
+#include "tools/sim/Dump.h"
+
+namespace fs = std::filesystem;
+using engine::Director;
+using engine::Vec2;
+
+namespace sim {
+
+namespace {
+
+// The decoder thread needs real time; the run's simulated clock does not move meanwhile.
+constexpr auto kPictureTimeout = std::chrono::seconds(60);
+constexpr int kMissionFrames = 10 * 30;
+constexpr float kSwipeDistance = 60;
+// A swipe the game refused this many times in a row means the bot misreads the board.
+constexpr int kMaxRefusals = 3;
+// Reshuffles come from the idle-second hint check; this many idle seconds without a move
+// means the board is stuck.
+constexpr int kMaxIdleSecondsWithoutMove = 10;
+
+std::string makeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "pebblequest-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return "";
+    return pattern;
+}
+
+Vec2 directionVector(int direction) {
+    switch (direction) {
+        case JEWEL_MOVE_LEFT: return {-kSwipeDistance, 0};
+        case JEWEL_MOVE_RIGHT: return {kSwipeDistance, 0};
+        case JEWEL_MOVE_DOWN: return {0, -kSwipeDistance};
+        default: return {0, kSwipeDistance};
+    }
+}
+
+}  // namespace
+
+Session::Session(const Options& options, std::ostream& out, std::ostream& err, std::string scriptName)
+    : options_(options), out_(out), err_(err), scriptName_(std::move(scriptName)) {
+    engine::setLogSink([this](const std::string& line) {
+        recentLog_.push_back(line);
+        if (recentLog_.size() > 8) recentLog_.erase(recentLog_.begin());
+        if (options_.verbose) err_ << line << '\n';
+    });
+    tempDir_ = makeTempDir();
+    auto* files = engine::FileUtils::getInstance();
+    if (!tempDir_.empty()) files->setWritablePath(tempDir_);
+    std::vector<std::string> search = options_.dataDirs;
+    search.push_back(PQ_DEFAULT_ASSET_DIR);
+    files->setSearchPaths(search);
+
+    engine::Clock::setSeconds(options_.clock);
+    long seed = options_.seedGiven ? options_.seed : static_cast<long>(options_.clock);
+    if (options_.seedGiven) game::setFixedSeed(seed);
+    else game::clearFixedSeed();
+    srand48(seed);
+    botState_[0] = 0x330E;
+    botState_[1] = static_cast<unsigned short>(seed & 0xFFFF);
+    botState_[2] = static_cast<unsigned short>((seed >> 16) & 0xFFFF);
+
+    currentLevelIndex = options_.level;
+    game::levelFileOverride = options_.levelFile;
+    game::tilePropertiesOverride = options_.tilesFile;
+
+    auto recorder = std::make_unique<engine::RecordingAudio>();
+    audio_ = recorder.get();
+    engine::AudioEngine::getInstance()->setBackend(std::move(recorder));
+    GameEvents::setListener([this](const std::string& kind, const std::string& name) { onEvent(kind, name); });
+
+    renderer_ = std::make_unique<engine::NullRenderer>();
+    Director* d = Director::getInstance();
+    d->setRenderer(renderer_.get());
+    d->setFrameSize(640, 960);
+    d->setAnimationInterval(1.0 / 30);
+    d->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ExactFit);
+}
+
+Session::~Session() {
+    GameEvents::setListener(nullptr);
+    if (Director* d = Director::getInstanceIfAlive()) d->setRenderer(nullptr);
+    engine::shutdownEngine();
+    audio_ = nullptr;
+    engine::setLogSink({});
+    game::levelFileOverride.clear();
+    game::tilePropertiesOverride.clear();
+    game::clearFixedSeed();
+    engine::Clock::useSystemClock();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(tempDir_, ec);
+    }
+}
+
+void Session::warn(const std::string& what) {
+    err_ << "pebblequest-sim: ";
+    if (line_ > 0) err_ << scriptName_ << ":" << line_ << ": ";
+    err_ << what << '\n';
+}
+
+void Session::onEvent(const std::string& kind, const std::string& name) {
+    if (kind == "banner") banners_.push_back(name);
+    if (kind != "popup") return;
+    popups_.push_back(name);
+    if (name == "mission") missionSeen_ = true;
+    if (name == "mission" || name == "tutorial") introPending_ = true;
+}
+
+// ---- start-up ----
+
+int Session::start() {
+    if (tempDir_.empty()) {
+        warn("cannot create a temporary directory");
+        return 1;
+    }
+    std::string store = options_.storePath.empty() ? tempDir_ + "/store.sqlite" : options_.storePath;
+    if (!engine::UserDefault::getInstance()->setStoreFile(store)) {
+        warn("bad --store '" + store + "' (cannot open a store there)");
+        return 2;
+    }
+    // The sound switches are read once per process; this run's store decides them.
+    Config::getConfig()->init();
+
+    engine::Scene* s = GameScene::scene();
+    for (engine::Node* child : s->getChildren())
+        if (auto* g = dynamic_cast<GameScene*>(child)) scene_ = g;
+    if (!scene_.get()) {
+        warn("the level scene could not be created");
+        return 1;
+    }
+    Director::getInstance()->runWithScene(s);
+    if (!waitForPictures()) return 1;
+    if (!scene()->isLevelBuilt()) {
+        std::string what = options_.levelFile.empty() ? "level " + std::to_string(options_.level)
+                                                      : "level file '" + options_.levelFile + "'";
+        std::string why = buildFailure();
+        warn(what + " could not be built" + (why.empty() ? "" : ": " + why));
+        return 2;
+    }
+    if (!waitForMission()) return 1;
+    return 0;
+}
+
+std::string Session::buildFailure() const {
+    // The game logs the reason first and then that the level was not built.
+    for (auto it = recentLog_.rbegin(); it != recentLog_.rend(); ++it)
+        if (it->find("not built") == std::string::npos) return *it;
+    return "";
+}
+
+bool Session::waitForPictures() {
+    // Frames of zero length: the loading takes no simulated time, so the run does not
+    // depend on how fast the decoder thread happens to be.
+    auto deadline = std::chrono::steady_clock::now() + kPictureTimeout;
+    Director* d = Director::getInstance();
+    while (std::chrono::steady_clock::now() < deadline) {
+        d->mainLoop(0);
+        GameScene* g = scene();
+        if (!g) {
+            warn("the level scene went away while loading");
+            return false;
+        }
+        if (g->isLevelBuilt()) return true;
+        auto* loading = dynamic_cast<LoadingLayer*>(g->getChildByTag(GameScene::TAG_LOADING));
+        if (loading && loading->totalCount > 0 && loading->loadedCount == loading->totalCount) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    warn("the level's pictures did not load within 60 s");
+    return false;
+}
+
+bool Session::waitForMission() {
+    for (int i = 0; i < kMissionFrames && !missionSeen_; ++i) frame();
+    if (!missionSeen_) {
+        warn("the mission popup did not open within 10 s of the level build");
+        return false;
+    }
+    // With the intro skipped, frame() has already dismissed it.
+    return true;
+}
+
+bool Session::introPopupUp() const {
+    GameScene* g = scene();
+    if (!g) return false;
+    GamePopup* p = g->resultPopup.get();
+    return p && p->showing;
+}
+
+void Session::dismissIntro() {
+    // A tap anywhere ends the mission popup and a tutorial page; a page opened by the
+    // dismissal itself is tapped away too.
+    for (int guard = 0; introPending_ && guard < 16; ++guard) {
+        introPending_ = false;
+        if (!introPopupUp() && !(scene() && scene()->helpShowing)) break;
+        touch(engine::VisibleRect::center());
+    }
+    introPending_ = false;
+}
+
+// ---- time ----
+
+void Session::frame() {
+    Director::getInstance()->mainLoop(kFrame);
+    if (options_.intro == Intro::Skip && introPending_) dismissIntro();
+}
+
+void Session::frames(long n) {
+    for (long i = 0; i < n; ++i) frame();
+}
+
+bool Session::quiet() const {
+    GameScene* g = scene();
+    if (!g) return true;
+    if (g->gameStatus == 1 || g->gameStatus == 2) return g->lockCount == 0 && !g->hasPush();
+    return g->lockCount == 0 && !g->hasPush() && !g->hasCollectAllJewel() && !g->boardMoving;
+}
+
+std::string Session::busyReason() const {
+    GameScene* g = scene();
+    if (!g) return "no level scene";
+    std::string why;
+    auto add = [&](const std::string& part) { why += (why.empty() ? "" : ", ") + part; };
+    if (g->lockCount) add("busy counter " + std::to_string(g->lockCount));
+    if (g->hasPush()) {
+        std::string where;
+        for (int c = 0; c < GameScene::COLS && where.empty(); ++c)
+            for (int r = 0; r < GameScene::ROWS && where.empty(); ++r) {
+                Jewel* j = g->isJewel(c, r) ? g->jewelGrid[c][r] : nullptr;
+                if (!j) continue;
+                bool away = !(j->getPosition() == GameScene::getPosition(c, r));
+                bool sliding = j->getActionByTag(GameScene::TAG_MOVE_ACTION) != nullptr;
+                if (away || sliding)
+                    where = " (first at (" + std::to_string(c) + ", " + std::to_string(r) + ")" +
+                            (sliding ? ", sliding" : ", away from its cell") + ")";
+            }
+        add("pieces moving" + where);
+    }
+    if (g->hasCollectAllJewel()) add("pieces waiting to be collected");
+    if (g->boardMoving) add("cells waiting for a piece");
+    return why.empty() ? "at rest" : why;
+}
+
+bool Session::settle() {
+    // Quiet at the end of two frames in a row: the frame that releases the board is
+    // followed by one whose per-frame update (and status test) sees it at rest.
+    int quietFrames = 0;
+    for (int i = 0; i < kSettleFrames && quietFrames < 2; ++i) {
+        frame();
+        quietFrames = quiet() ? quietFrames + 1 : 0;
+    }
+    return quietFrames >= 2 || quiet();
+}
+
+// ---- input ----
+
+Vec2 Session::pieceInWorld(int col, int row) const {
+    GameScene* g = scene();
+    if (!g || !g->boardLayer) return GameScene::getPosition(col, row);
+    Jewel* j = g->getJewel(col, row);
+    Vec2 local = (j && g->getMapJewel(col, row)) ? j->getPosition() : GameScene::getPosition(col, row);
+    return g->boardLayer->convertToWorldSpace(local);
+}
+
+void Session::finger(Vec2 from, Vec2 to) {
+    Director* d = Director::getInstance();
+    d->dispatchTouch(0, 0, from);
+    if (!(to == from)) d->dispatchTouch(1, 0, to);
+    d->dispatchTouch(2, 0, to);
+}
+
+void Session::swipe(int col, int row, int direction) {
+    Vec2 from = pieceInWorld(col, row);
+    finger(from, from + directionVector(direction));
+}
+
+void Session::tap(int col, int row) {
+    Vec2 at = pieceInWorld(col, row);
+    finger(at, at);
+}
+
+void Session::touch(Vec2 designPoint) { finger(designPoint, designPoint); }
+
+void Session::back() { Director::getInstance()->dispatchBackKey(); }
+
+// ---- the bot ----
+
+int64_t Session::msSinceLastSwap() const {
+    GameScene* g = scene();
+    int64_t now = engine::Clock::microseconds() / 1000;
+    int64_t d = g ? now - g->lastSwapTime : 1000;
+    return d < 0 ? -d : d;
+}
+
+bool Session::bot(long moves, BotKind kind) {
+    int refusals = 0;
+    for (long n = 0; n < moves; ++n) {
+        GameScene* g = scene();
+        if (!g || g->gameStatus != 0) break;
+        if (!settle()) {
+            warn("bot: the board did not come to rest within 120 s (" + busyReason() + ")");
+            return false;
+        }
+        if (!scene() || scene()->gameStatus != 0) break;
+        std::vector<Move> legal = BoardCopy::capture(*scene()).legalMoves();
+        // No move: the game reshuffles from its idle-second check; give it the seconds.
+        for (int s = 0; legal.empty() && s < kMaxIdleSecondsWithoutMove; ++s) {
+            frames(30);
+            settle();
+            if (!scene() || scene()->gameStatus != 0) break;
+            legal = BoardCopy::capture(*scene()).legalMoves();
+        }
+        if (!scene() || scene()->gameStatus != 0) break;
+        if (legal.empty()) {
+            warn("bot: no move on the board after " + std::to_string(kMaxIdleSecondsWithoutMove) + " idle seconds");
+            return false;
+        }
+        while (msSinceLastSwap() < 1000) frame();
+        const Move* m = kind == BotKind::Greedy
+                            ? bestMove(legal)
+                            : &legal[static_cast<size_t>(nrand48(botState_)) % legal.size()];
+        int64_t before = scene()->lastSwapTime;
+        swipe(m->col, m->row, m->direction);
+        if (!scene()) break;
+        if (scene()->lastSwapTime == before) {
+            if (++refusals >= kMaxRefusals) {
+                warn("bot: the game refused the swipe at (" + std::to_string(m->col) + ", " + std::to_string(m->row) +
+                     ") " + std::to_string(kMaxRefusals) + " times");
+                return false;
+            }
+            frame();
+            continue;
+        }
+        refusals = 0;
+        if (!settle()) {
+            warn("bot: the board did not come to rest within 120 s (" + busyReason() + ")");
+            return false;
+        }
+    }
+    // A level that ended plays out its bonus before the bot hands back.
+    for (int i = 0; i < kSettleFrames && scene() && scene()->gameStatus == 3; ++i) frame();
+    return true;
+}
+
+// ---- the script ----
+
+std::string Session::dump() {
+    std::vector<std::string> sounds;
+    if (audio_) {
+        sounds = audio_->getPlayedEffects();
+        audio_->clear();
+    }
+    std::string json = dumpJson(scene(), options_.level, sounds, banners_, popups_);
+    banners_.clear();
+    popups_.clear();
+    return json;
+}
+
+int Session::run(const std::vector<Command>& commands) {
+    int status = 0;
+    for (const Command& c : commands) {
+        line_ = c.line;
+        switch (c.kind) {
+            case CommandKind::Swipe: swipe(c.col, c.row, static_cast<int>(c.direction)); break;
+            case CommandKind::Tap: tap(c.col, c.row); break;
+            case CommandKind::Touch: touch(Vec2(c.x, c.y)); break;
+            case CommandKind::Wait: frames(static_cast<long>(c.seconds * 30 + 0.5)); break;
+            case CommandKind::Frames: frames(c.count); break;
+            case CommandKind::Settle:
+                if (!settle()) {
+                    warn("settle: the board did not come to rest within 120 s (" + busyReason() + ")");
+                    status = 1;
+                }
+                break;
+            case CommandKind::Bot:
+                if (!bot(c.count, c.bot)) status = 1;
+                break;
+            case CommandKind::Back: back(); break;
+            case CommandKind::Dump: out_ << dump() << '\n' << std::flush; break;
+        }
+    }
+    line_ = 0;
+    return status;
+}
+
+}  // namespace sim

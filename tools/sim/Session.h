@@ -1,0 +1,91 @@
+// One simulator run against one level scene. The session owns the engine set-up for the
+// run (search paths, store, clock, seed, audio recorder, event log) and undoes it in its
+// destructor.
+//
+// Time only moves through frame(): one mainLoop of 1/30 s, after which an intro popup that
+// has opened is dismissed when the run skips the intro.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "tools/sim/Options.h"
+#include "tools/sim/Script.h"
+
+class GameScene;
+
+namespace engine {
+class NullRenderer;
+class RecordingAudio;
+}  // namespace engine
+
+namespace sim {
+
+class Session {
+public:
+    static constexpr float kFrame = 1.0f / 30;
+    static constexpr int kSettleFrames = 120 * 30;
+
+    Session(const Options& options, std::ostream& out, std::ostream& err, std::string scriptName);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Builds the level and waits until it is ready; 0, or the exit status of the failure
+    // (its line already written).
+    int start();
+    // Runs the commands in order; the exit status of the whole run.
+    int run(const std::vector<Command>& commands);
+
+    // ---- the pieces of a run (public for the tests) ----
+    void frame();
+    void frames(long n);
+    // Frames until the board is at rest; false when it was not within 120 s.
+    bool settle();
+    bool quiet() const;
+    // What keeps the board from rest, for messages ("busy counter 2, pieces moving").
+    std::string busyReason() const;
+    void swipe(int col, int row, int direction);
+    void tap(int col, int row);
+    void touch(engine::Vec2 designPoint);
+    void back();
+    // Up to `moves` moves; false when the bot found the board stuck.
+    bool bot(long moves, BotKind kind);
+    // One JSON line of the level's state and the events since the previous dump.
+    std::string dump();
+
+    GameScene* scene() const { return scene_.get(); }
+
+private:
+    bool waitForPictures();
+    bool waitForMission();
+    void dismissIntro();
+    bool introPopupUp() const;
+    engine::Vec2 pieceInWorld(int col, int row) const;
+    void finger(engine::Vec2 from, engine::Vec2 to);
+    int64_t msSinceLastSwap() const;
+    void warn(const std::string& what);
+    void onEvent(const std::string& kind, const std::string& name);
+
+    Options options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string scriptName_;
+    int line_ = 0;  // script line being run, 0 before the first command
+    std::string tempDir_;
+    std::vector<std::string> recentLog_;  // the last few game log lines, for failure messages
+    std::string buildFailure() const;
+    std::unique_ptr<engine::NullRenderer> renderer_;
+    engine::RecordingAudio* audio_ = nullptr;  // owned by the audio engine
+    engine::WeakRef<GameScene> scene_;
+    unsigned short botState_[3] = {};  // the random bot's own 48-bit generator
+    bool missionSeen_ = false;
+    bool introPending_ = false;
+    std::vector<std::string> banners_, popups_;
+};
+
+}  // namespace sim
