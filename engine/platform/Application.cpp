@@ -27,6 +27,14 @@ namespace {
 // make every action jump to its end at once.
 constexpr double kMaxFrameSeconds = 0.25;
 
+// Without a window, frames run back to back; a picture asked for in one frame is decoded
+// before the next, as if the frame had taken real time, so every run looks the same.
+void stepDeterministic(float dt) {
+    TextureCache::getInstance()->waitForAsyncLoads();
+    Director::getInstance()->mainLoop(dt);
+    TextureCache::getInstance()->waitForAsyncLoads();
+}
+
 bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
 
 }  // namespace
@@ -53,7 +61,7 @@ int Application::runHeadless(const AppConfig& config) {
     director->setRenderer(&renderer);
     int status = launch(config) ? 0 : 1;
     float dt = static_cast<float>(director->getAnimationInterval());
-    for (int i = 0; status == 0 && i < config.frames && !director->hasEnded(); ++i) director->mainLoop(dt);
+    for (int i = 0; status == 0 && i < config.frames && !director->hasEnded(); ++i) stepDeterministic(dt);
     director->setRenderer(nullptr);
     return status;
 }
@@ -71,9 +79,9 @@ int Application::runOffscreen(const AppConfig& config) {
     }
     float dt = static_cast<float>(director->getAnimationInterval());
     int frames = std::max(1, config.frames);
-    for (int i = 0; i < frames - 1 && !director->hasEnded(); ++i) director->mainLoop(dt);
+    for (int i = 0; i < frames - 1 && !director->hasEnded(); ++i) stepDeterministic(dt);
     director->setRenderer(&software);
-    director->mainLoop(dt);
+    stepDeterministic(dt);
     director->setRenderer(nullptr);
     if (!software.savePNG(config.screenshotPath)) return 1;
     log("application: wrote %s (%dx%d)", config.screenshotPath.c_str(), software.frameWidth(),

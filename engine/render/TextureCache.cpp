@@ -50,6 +50,7 @@ struct TextureCache::Worker {
         {
             std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(std::move(request));
+            ++outstanding;
         }
         if (!thread.joinable()) thread = std::thread([this] { run(); });
         wake.notify_one();
@@ -72,7 +73,18 @@ struct TextureCache::Worker {
             }
             uint64_t gen = generation;
             MainThreadQueue::instance().post([gen, r = std::move(r)] { deliver(gen, r); });
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --outstanding;
+            }
+            idle.notify_all();
         }
+    }
+
+    // Blocks until every request enqueued so far has been posted to the main thread.
+    void waitUntilIdle() {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return stopping || outstanding == 0; });
     }
 
     // Requests still queued are dropped here, on the main thread, with their references.
@@ -82,6 +94,7 @@ struct TextureCache::Worker {
             stopping = true;
         }
         wake.notify_all();
+        idle.notify_all();
         if (thread.joinable()) thread.join();
         queue.clear();
     }
@@ -95,6 +108,8 @@ struct TextureCache::Worker {
     const uint64_t generation;
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;
+    size_t outstanding = 0;  // enqueued and not yet posted
     std::deque<Request> queue;
     bool stopping = false;
     std::thread thread;
@@ -118,6 +133,8 @@ TextureCache::~TextureCache() {
     delete worker_;
     removeAllTextures();
 }
+
+void TextureCache::waitForAsyncLoads() { worker_->waitUntilIdle(); }
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (Texture2D* t = textureForKey(file)) return t;

@@ -28,6 +28,10 @@ public:
     // Same, keeping `target` (the callback's owner) retained until `done` has run, so a
     // layer removed while its pictures load is not called back after it was freed.
     void addImageAsync(const std::string& file, Ref* target, std::function<void(Texture2D*)> done);
+    // Blocks until the worker has decoded everything asked for so far; the completions
+    // then run at the next drain of the main-thread queue. Offscreen and headless runs step
+    // frames faster than real time and use this to stay deterministic.
+    void waitForAsyncLoads();
     Texture2D* textureForKey(const std::string& file) const;
     void addTexture(Texture2D* texture, const std::string& key);
     void removeTexture(Texture2D* texture);

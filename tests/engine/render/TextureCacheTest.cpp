@@ -102,6 +102,20 @@ TEST_F(RenderTest, AsyncCompletionsArriveAfterTheDrainInRequestOrder) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+TEST_F(RenderTest, WaitingForAsyncLoadsMakesTheNextFrameDeliverEverything) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("p" + std::to_string(i) + ".png");
+        rendertest::writeSolidPng(dir + names.back(), 64, 64, Color4B{0, 0, 255, 255});
+    }
+    std::vector<Texture2D*> got;
+    for (const auto& n : names) TextureCache::getInstance()->addImageAsync(n, [&](Texture2D* t) { got.push_back(t); });
+    TextureCache::getInstance()->waitForAsyncLoads();
+    frame();  // no sleeping, no retries: one frame after the wait sees every picture
+    ASSERT_EQ(got.size(), names.size());
+    for (Texture2D* t : got) EXPECT_NE(t, nullptr);
+}
+
 TEST_F(RenderTest, AsyncDeliveryComesThroughTheDirectorFrame) {
     rendertest::writeSolidPng(dir + "a.png", 4, 4, Color4B{255, 0, 0, 255});
     Texture2D* got = nullptr;
