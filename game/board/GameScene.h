@@ -203,14 +203,53 @@ public:
     void collectEffectSlide(Jewel* jewel);
     void createCollectEffectJewel(Jewel* mover, Jewel* other);
     bool clearAndRunEffectJewel();
+    // One lightning bolt: the target is struck 0.6 s later (collectEffectSlide).
+    void effectThunderFromJewel(Jewel* source, Jewel* target);
+    // The cells an area blast clears, each sending a particle into `boom`.
+    void addEffectBoom(Jewel* jewel, class EffectBoom* boom);
+    // One point of damage to the first entry of the boss list.
+    void attackBoss();
+    // Row (vertical = false) or column sweep of a stripe; `wide` sweeps three lines.
+    void sweepLine(Jewel* stripe, bool vertical, bool wide);
+    // An area blast: 3 x 3 for style 70, 5 x 5 for style 71.
+    void blastArea(Jewel* bomb);
+    // The piece a colour bomb takes its colour from: its partner while that is still on
+    // the board, otherwise a random plain jewel (null when there is none).
+    Jewel* bombPartner(Jewel* bomb);
+    // The dimming overlay of a lightning effect, gone `seconds` later.
+    void addDimOverlay(float seconds);
+    // Bolts from each piece to the next (the first from `from`), bolt i fired i x 0.15 s
+    // on; answers when the last one fires.
+    float fireChain(Jewel* from, const std::vector<Jewel*>& targets);
+    void flyToBoss(Jewel* jewel);
 
     // ---- obstacles (their reactions come with the obstacles) ----
+    // One hit on `cell` from the jewel destroyed at `origin` (an own-cell hit when both are
+    // equal); nonzero when an obstacle took it. Each clear* answers 1 when it took the hit.
     int clearEffect(engine::Vec2 cell, engine::Vec2 origin, int kind);
-    void clearIce(int c, int r);
+    int clearIce(int c, int r);
+    int clearRope(int c, int r);
+    int clearJelly(int c, int r);
+    int clearBalloon(int c, int r);
+    int clearMonster(int c, int r, int kind);
     void downLevelRock(Jewel* rock);
+    // The once-per-move obstacle step: enemies' turn, balloon spawners, balloons rising.
     void runEffectBalloon();
+    void moveUpBalloonDone(engine::Node* node, class DataCell* cell);
+    bool isJewelIceCanUpLevel(int c, int r) const;
     bool checkMineral() const;
     void pushMineral();
+    // A sprite playing `texture` as `frames` side-by-side frames; loops -1 forever, 0 once,
+    // n times otherwise; a finite one is removed through target's removeObject.
+    engine::Sprite* createAnimateSprite(engine::Texture2D* texture, int frames, float delay, int loops,
+                                        GameScene* target);
+    // The "level" of the tile at a cell of an obstacle layer; 0 without a tile.
+    int tileLevel(engine::TMXLayer* layer, int c, int r) const;
+    // Monsters from the "monster" layer (at most one per column) into the boss list.
+    void createMonsters();
+    // The enemies in creation order (monsters, then the boss). Plain pointers: the nodes
+    // belong to boardLayer, and a dead monster leaves the list and the board together.
+    std::vector<class Boss*> bossList;
 
     // ---- goals, limit, status ----
     static bool isGameCountMove(std::string type);

@@ -17,6 +17,7 @@
 #include "engine/tilemap/TMXTiledMap.h"
 #include "game/app/Globals.h"
 #include "game/board/GameScene.h"
+#include "game/level/Boss.h"
 
 namespace {
 
@@ -293,6 +294,7 @@ void GameScene::initStaticValue() {
     comboCount = 0;
     idleSeconds = 0;
     balloonSpawners.clear();
+    bossList.clear();
     balloonInterval = 1;
     limitLeft = 0;
     gameStatus = 0;
@@ -377,17 +379,10 @@ void GameScene::initLevel() {
     for (auto& col : jewelGrid)
         for (Jewel* j : col)
             if (j) j->removeFromParent();
-    // The sequence strip, the bomb, the monsters and the boss are placed here by the modes
-    // and enemies; their cells keep blocking through their layers meanwhile.
-    int none = getTileID("none");
-    if (monsterLayer) {
-        for (int c = 0; c < COLS; ++c)
-            for (int r = 0; r < ROWS; ++r)
-                if (getMapMonster(c, r)) {
-                    if (none) monsterLayer->setTileGID(none, engine::Vec2(c, r));
-                    break;
-                }
-    }
+    bossList.clear();
+    // The sequence strip, the bomb and the boss are placed here by the modes and the boss
+    // battles; their cells keep blocking through their layers meanwhile.
+    createMonsters();
     detachOverlayLayers();
     if (isGameCountTime(gameData->gameType)) limitLeft = gameData->timeLimit;
     else if (isGameCountMove(gameData->gameType)) limitLeft = gameData->moveLimit;
@@ -400,5 +395,29 @@ void GameScene::initLevel() {
             if (getMapJelly(c, r)) ++jellyLeft;
         }
     selectedJewel.reset();
+    // No move has been made yet, so there is no move for the obstacle step to answer:
+    // spawners and monsters count moves from the first swap on.
+    turnDone = true;
     scheduleUpdate();
+}
+
+void GameScene::createMonsters() {
+    if (!monsterLayer) return;
+    int none = getTileID("none");
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r) {
+            if (!getMapMonster(c, r)) continue;
+            // One monster per column; a further tile in the column still blocks and absorbs
+            // hits but has no creature to kill.
+            if (none) monsterLayer->setTileGID(none, engine::Vec2(c, r));
+            Boss* monster = Boss::create();
+            if (monster && monster->initBoss(Boss::TYPE_MONSTER)) {
+                monster->scene = this;
+                monster->setCell(c, r);
+                monster->setPosition(getPosition(c, r));
+                boardLayer->addChild(monster, 40);
+                bossList.push_back(monster);
+            }
+            break;
+        }
 }

@@ -1,17 +1,32 @@
-// How a piece becomes special (its picture and pop) and how every collected piece leaves
-// the board: goal counting, the obstacle hits around its cell, and the shrink-away.
+// How a piece becomes special (its picture and pop), how every collected piece leaves the
+// board (goal counting, the obstacle hits around its cell, its effect, the shrink-away),
+// what happens to a piece an effect reaches, and the end-of-level firing of every special.
 //
-// Seams: what a special does when it goes off (row and column sweeps, area blasts, the
-// colour bomb's lightning, the swapped combinations) is added in goOff() and
-// createCollectEffectJewel(); until then a special leaves like a plain piece.
+// The effects themselves live beside this file: the sweeps and blasts in
+// SpecialSweeps.cpp, the colour bomb's lightning and the swapped combinations in
+// SpecialCombinations.cpp.
+//
+// Watch out:
+// - `effectStarted` makes a piece's effect and removal happen once; a special reached
+//   twice (two crossing sweeps) goes off only the first time.
+// - A piece an effect is about to reach has its "jewel" tile cleared at once, so no other
+//   scan picks it again and the board does not refill under it; the effect then collects it.
+// - Every effect holds the busy counter until its last animation ends; a missing unlock
+//   freezes the board for good.
+#include <algorithm>
+
 #include "engine/action/ActionCallFunc.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionNodeInstant.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Log.h"
+#include "engine/fx/ParticleSystemQuad.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "game/app/MusicManager.h"
 #include "game/board/GameScene.h"
+#include "game/level/Boss.h"
 
 using namespace engine;
 
@@ -68,12 +83,29 @@ void GameScene::runEffectJewel(Jewel* jewel) {
         }
         clearEffect(own, own, jewel->kind);
     }
-    // Styles 50/51 sweep the row, 60/61 the column, 70/71 blast an area and 80 strikes a
-    // colour; those effects are added here with the special effects.
+    switch (jewel->style) {
+        case 50: sweepLine(jewel, false, false); break;
+        case 51: sweepLine(jewel, false, true); break;
+        case 60: sweepLine(jewel, true, false); break;
+        case 61: sweepLine(jewel, true, true); break;
+        case 70:
+        case 71: blastArea(jewel); break;
+        case 80:
+            if (Jewel* partner = bombPartner(jewel)) createCollectEffectJewel(jewel, partner);
+            break;
+        default: break;
+    }
     if (!jewel->isMarked() || jewel->effectStarted) return;
     jewel->effectStarted = true;
     if (getJewel(c, r) == jewel) setJewel(c, r, nullptr);
-    // On "clear_boss" levels a plain piece also flies to the boss here, once bosses exist.
+    if (jewel->style == 0 && jewel->kind < 50) flyToBoss(jewel);
+    if (jewel->kind == Jewel::KIND_ROCK && boardLayer) {
+        if (ParticleSystemQuad* dust = ParticleSystemQuad::create("stone_drop.plist")) {
+            dust->setAutoRemoveOnFinish(true);
+            dust->setPosition(jewel->getPosition());
+            boardLayer->addChild(dust, 40);
+        }
+    }
     shrinkAway(jewel);
 }
 
@@ -82,9 +114,43 @@ void GameScene::shrinkAway(Jewel* jewel) {
     jewel->unregisterTouch();
     // The piece's own move (a swapped special sliding in) may be the action calling this;
     // it must run to its end, since it releases the busy counter it raised.
-    // A rock also leaves stone dust here once particle effects exist.
     jewel->runAction(Sequence::create(
         {ScaleTo::create(0.2f, 0), CallFunc::create([this] { unlockUpdate(); }), RemoveSelf::create()}));
+}
+
+Jewel* GameScene::bombPartner(Jewel* bomb) {
+    // A partner that has already shrunk away is gone; one still shrinking still lends its
+    // colour (a stripe that swept the bomb is always in that state when the bomb goes off).
+    Jewel* p = bomb ? bomb->partner.get() : nullptr;
+    if (p && p != bomb && p->getParent()) return p;
+    return searchAliveJewel();
+}
+
+void GameScene::flyToBoss(Jewel* jewel) {
+    if (!gameData || gameData->gameType != "clear_boss" || bossList.empty() || !boardLayer) return;
+    Boss* boss = bossList.front();
+    if (!boss || boss->health <= 0) return;
+    Texture2D* tex = sheetTexture(SHEET_ACTIVE, jewel->kind);
+    Sprite* copy = tex ? Sprite::createWithTexture(tex) : Sprite::create();
+    if (!copy) return;
+    copy->setPosition(jewel->getPosition());
+    boardLayer->addChild(copy, 40);
+    setLockUpdate();
+    float seconds = std::min(0.7f, jewel->getPosition().distance(boss->getPosition()) / CELL * 0.3f);
+    copy->runAction(Sequence::create({EaseIn::create(MoveTo::create(seconds, boss->getPosition()), 1.5f),
+                                      CallFunc::create([this] {
+                                          attackBoss();
+                                          unlockUpdate();
+                                      }),
+                                      RemoveSelf::create()}));
+}
+
+void GameScene::attackBoss() {
+    // Only the damage itself: the health bar, its animation and the boss's reactions come
+    // with the boss battles.
+    if (bossList.empty() || !bossList.front()) return;
+    Boss* boss = bossList.front();
+    if (boss->health > 0) --boss->health;
 }
 
 void GameScene::collectEffectSlide(Jewel* jewel) {
@@ -93,19 +159,28 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
     if (getMapIce(c, r)) {
         clearIce(c, r);  // the piece stays
     } else if (jewel->kind == Jewel::KIND_ROCK) {
-        if (jewel->rockLevel < 2 && isJewelExist(c, r)) {
-            jewel->collectState = Jewel::COLLECT_MARKED;
-            setTileIDJewel(0, Vec2(c, r));
-            runEffectJewel(jewel);
+        if (jewel->rockLevel < 2) {
+            if (isJewelExist(c, r)) {
+                jewel->collectState = Jewel::COLLECT_MARKED;
+                setTileIDJewel(0, Vec2(c, r));
+                runEffectJewel(jewel);
+            }
+            // A level-1 rock without its tile is already breaking: nothing is left to hit.
         } else {
             downLevelRock(jewel);
         }
     } else {
         jewel->collectState = Jewel::COLLECT_MARKED;
-        if (jewel->style != 0) {
+        if (jewel->style == 80) {
             ++comboCount;
-            if (jewel->style == 80)
-                if (Jewel* partner = jewel->partner.get()) partner->setStyle(0);
+            // The colour is fixed here, so the bomb strikes the colour its partner had now.
+            Jewel* partner = bombPartner(jewel);
+            jewel->partner = partner;
+            if (partner) partner->setStyle(0);
+            runEffectJewel(jewel);
+            jewel->setStyle(0);
+        } else if (jewel->style != 0) {
+            ++comboCount;
             runEffectJewel(jewel);
             jewel->setStyle(0);
         }
@@ -113,20 +188,6 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
         runEffectJewel(jewel);
     }
     addPointTextEffect(jewel, 1);
-}
-
-void GameScene::createCollectEffectJewel(Jewel* mover, Jewel* other) {
-    if (!mover || !other) return;
-    updateCountJewel(mover);
-    updateCountJewel(other);
-    // What each pair does beyond this (lightning, crossed sweeps, the 5 x 5 blast, a colour
-    // bomb left behind) comes with the special effects. Both pieces go off on their cells
-    // meanwhile, so the swapped pair never stays half-moved on the board.
-    for (Jewel* j : {mover, other}) {
-        if (getJewel(j->col, j->row) != j) continue;
-        setTileIDJewel(0, Vec2(static_cast<float>(j->col), static_cast<float>(j->row)));
-        collectEffectSlide(j);
-    }
 }
 
 bool GameScene::clearAndRunEffectJewel() {

@@ -5,6 +5,7 @@
 
 #include "engine/tilemap/TMXLayer.h"
 #include "game/board/GameScene.h"
+#include "game/level/Boss.h"
 #include "game/map/Progress.h"
 
 namespace sim {
@@ -117,6 +118,24 @@ void layers(Writer& w, const GameScene* g) {
     w.EndObject();
 }
 
+// The living monsters in the scene's order; the colour is the jewel kind that kills one.
+void monsters(Writer& w, const GameScene* g) {
+    key(w, "monsters");
+    w.StartArray();
+    for (const Boss* m : g ? g->bossList : std::vector<Boss*>{}) {
+        if (m->bossType != Boss::TYPE_MONSTER || !m->cellRef) continue;
+        w.StartObject();
+        key(w, "col");
+        w.Int(m->cellRef->x);
+        key(w, "row");
+        w.Int(m->cellRef->y);
+        key(w, "colour");
+        w.Int(m->colourKind);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 }  // namespace
 
 std::string tileLabel(const GameScene& scene, int gid) {
@@ -164,6 +183,7 @@ std::string dumpJson(const GameScene* g, int level, const std::vector<std::strin
     key(w, "highscore");
     w.Int(p.highscore);
     w.EndObject();
+    monsters(w, g);
     w.EndObject();
     return buffer.GetString();
 }

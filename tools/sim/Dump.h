@@ -1,5 +1,6 @@
 // The simulator's `dump` line: one compact JSON object with the level's state. QA scripts
 // read it, so its members and their order are fixed; new members may only be appended.
+// Appended so far: "monsters" (after "progress").
 #pragma once
 #include <string>
 #include <vector>

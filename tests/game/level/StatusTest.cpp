@@ -23,6 +23,8 @@ LevelPlan quietLevel(const std::string& type = "clear_jewel") {
         s.properties["game_time"] = "60";
         s.properties["level_stone"] = "{\"level\":[]}";
         s.properties["count_rock"] = "5";
+        // Rocks high on the board keep the mineral push (two rows up, 30 s more) away.
+        gametest::put(s.layers["jewel"], 1, 5, "rrrrrrrr");
     }
     return s;
 }
