@@ -78,6 +78,27 @@ TEST(SimRun, SwipesAgainstExpectedDumps) {
     }
 }
 
+// Whole moves on fixed boards with no entry cells, so each ends exactly: a swapped line of
+// four in a row leaves the mover as a column stripe (style 60) and scores the other three;
+// a cascade scores its second wave at 20 a piece; a second swap inside the one-second rule
+// is refused and costs nothing, and the same swap a second later goes through.
+TEST(SimRun, WholeMovesAgainstExpectedDumps) {
+    struct Case {
+        const char* level;
+        std::string script;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"stripe.tmx", "swipe 3 8 down\nsettle\ndump\n", {"stripe.made.json"}},
+        {"cascade.tmx", "swipe 2 9 right\nsettle\ndump\n", {"cascade.settled.json"}},
+        {"twolines.tmx", "swipe 3 8 down\nsettle\nswipe 4 8 right\nsettle\ndump\nwait 1\nswipe 4 8 right\nsettle\ndump\n",
+         {"twolines.refused.json", "twolines.second.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        expectDumps(runSim({"--level-file", fixture(c.level)}, c.script), c.expected);
+    }
+}
+
 TEST(SimRun, IntroPlayWaitsOnTheMissionPopup) {
     // The board stays frozen under the popup; the first touch anywhere ends it.
     SimResult r = runSim({"--level-file", fixture("line.tmx"), "--intro", "play"},
