@@ -43,6 +43,8 @@ constexpr int kMaxRefusals = 3;
 // Reshuffles come from the idle-second hint check; this many idle seconds without a move
 // means the board is stuck.
 constexpr int kMaxIdleSecondsWithoutMove = 10;
+// However the limit moves, a bot waiting this many seconds for a move gives up.
+constexpr int kMaxWaitWithoutMove = 600;
 
 std::string makeTempDir() {
     std::string pattern = (fs::temp_directory_path() / "pebblequest-sim-XXXXXX").string();
@@ -327,12 +329,20 @@ bool Session::bot(long moves, BotKind kind) {
         }
         if (!scene() || scene()->gameStatus != 0) break;
         std::vector<Move> legal = BoardCopy::capture(*scene()).legalMoves();
-        // No move: the game reshuffles from its idle-second check; give it the seconds.
-        for (int s = 0; legal.empty() && s < kMaxIdleSecondsWithoutMove; ++s) {
+        // No move: the game reshuffles from its idle-second check; give it the seconds. A
+        // reshuffle that finds no move either still spends the limit, so the level goes on
+        // toward its end; only a board where nothing changes for that long is stuck.
+        int limitSeen = scene()->limitLeft;
+        for (int s = 0, total = 0; legal.empty() && s < kMaxIdleSecondsWithoutMove && total < kMaxWaitWithoutMove;
+             ++s, ++total) {
             frames(30);
             settle();
             if (!scene() || scene()->gameStatus != 0) break;
             legal = BoardCopy::capture(*scene()).legalMoves();
+            if (scene()->limitLeft != limitSeen) {
+                limitSeen = scene()->limitLeft;
+                s = 0;
+            }
         }
         if (!scene() || scene()->gameStatus != 0) break;
         if (legal.empty()) {
