@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "tools/levels/Problems.h"
+#include "tools/levels/XmlFile.h"
 
 namespace levels {
 
@@ -104,12 +105,7 @@ bool LevelMap::load(const std::string& path, const std::string& displayName, int
                     Problems& problems) {
     displayName_ = displayName;
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_file(path.c_str());
-    if (!parsed) {
-        problems.add(displayName, "", std::string("cannot read: ") + parsed.description() +
-                                          " at byte " + std::to_string(parsed.offset));
-        return false;
-    }
+    if (!loadXml(doc, path, displayName, problems)) return false;
     pugi::xml_node map = doc.child("map");
     if (!map) {
         problems.add(displayName, "", "root element is not <map>");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tools/levels/Problems.h"
+#include "tools/levels/XmlFile.h"
 
 namespace levels {
 
@@ -25,12 +26,7 @@ bool parseInt(const char* text, int& out) {
 
 bool TileSet::load(const std::string& path, const std::string& displayName, Problems& problems) {
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_file(path.c_str());
-    if (!parsed) {
-        problems.add(displayName, "", std::string("cannot read: ") + parsed.description() +
-                                          " at byte " + std::to_string(parsed.offset));
-        return false;
-    }
+    if (!loadXml(doc, path, displayName, problems)) return false;
     pugi::xml_node root = doc.child("tileset");
     if (!root) {
         problems.add(displayName, "", "root element is not <tileset>");
