@@ -55,6 +55,18 @@ TEST_F(MatchTest, WaitingWorkIsAMarkedPieceOrARun) {
     s.layers["gen"] = gametest::emptyRows();
     ASSERT_TRUE(build(s, "built"));
     EXPECT_FALSE(game->hasCollectAllJewel());
+    for (int c = 1; c <= 3; ++c) {  // three colour bombs side by side are no line
+        at(c, 5)->kind = Jewel::KIND_COLOUR_BOMB;
+        at(c, 5)->style = 80;
+    }
+    EXPECT_FALSE(game->hasCollectAllJewel());
+    for (int c = 1; c <= 3; ++c) {
+        at(c, 5)->kind = 2;
+        at(c, 5)->style = 0;
+    }
+    EXPECT_TRUE(game->hasCollectAllJewel()) << "the same cells in one colour are";
+    for (int c = 1; c <= 3; ++c) at(c, 5)->kind = (c + 5) % 2 ? 3 : 4;  // the checkerboard again
+    EXPECT_FALSE(game->hasCollectAllJewel());
     at(4, 4)->collectState = Jewel::COLLECT_MARKED;
     EXPECT_TRUE(game->hasCollectAllJewel());
     at(4, 4)->collectState = Jewel::COLLECT_NORMAL;
