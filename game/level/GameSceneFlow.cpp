@@ -126,6 +126,9 @@ void GameScene::restart() {
     for (int c = 1; c <= 8; ++c)
         for (int r = 1; r <= 9; ++r)
             if (Jewel* j = jewelGrid[c][r]) j->removeFromParent();
+    // Delayed work of the old board may run on this layer itself (the reshuffle's late
+    // release of the busy counter); left running it would release the new board while the
+    // mission popup is still up.
     stopAllActions();
     clearActionAndScheduleNode(this);
     removeAllChildren();
