@@ -7,6 +7,8 @@
 // Watch out: pieces only ever move into playable cells (columns 1-8, rows 1-9), whatever
 // the level file holds; a file without bars around the field would otherwise let pieces
 // fall into row 10 or slide into columns 0 and 9 and be lost.
+#include <cmath>
+
 #include "engine/action/ActionCallFunc.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionTimeline.h"
@@ -254,6 +256,10 @@ void GameScene::reCreateJewel(Node* node) {
     if (old->style != 0) {
         delete old->letter;
         old->letter = nullptr;
+        // The spin-out ends in this same frame but may not have taken its last step yet:
+        // starting the second half-turn from a rotation a frame short would leave the
+        // piece tilted for good, so it starts from the half-turn the spin-out ends on.
+        old->setRotation(std::round(old->getRotation() / 180.0f) * 180.0f);
         old->runAction(ScaleTo::create(1.0f, 1));
         old->runAction(RotateBy::create(1.0f, 180));
         return;
