@@ -309,6 +309,7 @@ void GameScene::soundBG(Ref*) {
 void GameScene::keyBackClicked() {
     GamePopup* popup = resultPopup.get();
     if (popup && popup->showing) return;
+    // While the loading layer is up there is no level yet to pause, replay or leave from.
     if (!levelBuilt) return;
     menuPauseCallback(nullptr);
 }

@@ -24,6 +24,7 @@
 #include "game/app/Globals.h"
 #include "game/app/MusicManager.h"
 #include "game/board/GameScene.h"
+#include "game/level/Boss.h"
 #include "game/level/GameEvents.h"
 #include "game/level/Target.h"
 #include "game/map/Progress.h"
@@ -184,9 +185,12 @@ bool GameScene::goalMet() {
     if (type == "clear_sequen" || type == "clear_boom") return false;
     if (type == "clear_word") return lettersLeft < 1;
     if (type == "clear_monster") return monsterLeft < 1;
-    // "clear_boss" is won when the first boss has no health left; bosses come with the
-    // enemies, and a level without a boss has nothing to defeat.
-    if (type == "clear_boss") return false;
+    if (type == "clear_boss") {
+        // A level without a boss (no tile in its "boss" layer) has nothing to defeat.
+        if (bossList.empty() || !bossList.front() || bossList.front()->health > 0) return false;
+        bossLeft = 0;
+        return true;
+    }
     if (type == "mineral") return rockLeft < 1;
     if (type == "clear_jewel") return !gameData->hasClearJewel();
     if (type == "clear_jelly") return jellyLeft < 1;
