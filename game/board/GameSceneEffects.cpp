@@ -119,8 +119,8 @@ void GameScene::shrinkAway(Jewel* jewel) {
 }
 
 Jewel* GameScene::bombPartner(Jewel* bomb) {
-    // A partner that has already shrunk away is gone; one still shrinking still lends its
-    // colour (a stripe that swept the bomb is always in that state when the bomb goes off).
+    // A partner that has already shrunk away is gone (a stripe whose copy took more than
+    // its 0.2 s shrink to reach the bomb has); one still shrinking still lends its colour.
     Jewel* p = bomb ? bomb->partner.get() : nullptr;
     if (p && p != bomb && p->getParent()) return p;
     return searchAliveJewel();
@@ -191,7 +191,7 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
 }
 
 bool GameScene::clearAndRunEffectJewel() {
-    if (hasPush()) return false;
+    if (hasPush() || !boardLayer) return false;
     bool any = false;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
@@ -200,8 +200,16 @@ bool GameScene::clearAndRunEffectJewel() {
             j->collectState = Jewel::COLLECT_MARKED;
             setTileIDJewel(0, Vec2(c, r));
             setLockUpdate();
-            collectEffectSlide(j);
-            unlockUpdate();
+            // Every special is picked before any goes off, and all go off together on the
+            // next step: one special's sweep or blast passes over the others (their tiles
+            // are gone) instead of setting them off later as its partners. The step runs on
+            // the board, not on the piece, so the busy count is given back even if the
+            // piece leaves first.
+            WeakRef<Jewel> piece(j);
+            boardLayer->runAction(CallFunc::create([this, piece] {
+                if (Jewel* x = piece.get()) collectEffectSlide(x);
+                unlockUpdate();
+            }));
             any = true;
         }
     return any;

@@ -199,7 +199,9 @@ void colourBombWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
         for (int r = 9; r >= 1; --r) {
             if (!scene.isJewel(c, r)) continue;
             Jewel* j = scene.jewelGrid[c][r];
-            if (j == stripe || j == bomb || j->kind != colour || j->isMarked() || scene.getMapIce(c, r)) continue;
+            // The stripe itself is of its colour and is struck like the others; it counts
+            // in n, and so in every delay below.
+            if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r)) continue;
             if (j->style == 80 || j->style == 70) continue;
             targets.push_back(j);
         }
