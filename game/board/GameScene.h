@@ -160,6 +160,7 @@ public:
     bool hasCollectAllJewel() const;
     bool checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;
     bool checkSwapCol(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;
+    bool checkSwapLine(Jewel* jewel, int c, int r, int dc, int dr, std::vector<Jewel*>& list) const;
     bool checkSwapJewel(int c, int r, std::vector<Jewel*>& list) const;
     std::vector<Jewel*> checkEatable(int c, int r) const;
     static bool hasContaint(int c, int r, const std::vector<Jewel*>& list);

@@ -133,13 +133,17 @@ bool GameScene::hasCollectAllJewel() const {
     return false;
 }
 
-bool GameScene::checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const {
+// The pieces of `jewel`'s kind that line up with cell (c, r) along one axis (dc, dr), both
+// ways from it, stopping at ice, a non-jewel cell, another kind or the piece itself; with
+// at least two of them the piece is appended last and the answer is true.
+bool GameScene::checkSwapLine(Jewel* jewel, int c, int r, int dc, int dr, std::vector<Jewel*>& list) const {
     list.clear();
     if (!isJewelExist(c, r) || !jewelGrid[c][r] || getMapIce(c, r)) return false;
     auto walk = [&](int step) {
-        for (int k = r + step; k >= 0 && k < ROWS; k += step) {
-            if (!isJewel(c, k) || getMapIce(c, k)) return;
-            Jewel* j = jewelGrid[c][k];
+        for (int x = c + step * dc, y = r + step * dr; x >= 0 && x < COLS && y >= 0 && y < ROWS;
+             x += step * dc, y += step * dr) {
+            if (!isJewel(x, y) || getMapIce(x, y)) return;
+            Jewel* j = jewelGrid[x][y];
             if (j == jewel || j->kind != jewel->kind) return;
             list.push_back(j);
         }
@@ -151,22 +155,12 @@ bool GameScene::checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& li
     return true;
 }
 
+bool GameScene::checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const {
+    return checkSwapLine(jewel, c, r, 0, 1, list);
+}
+
 bool GameScene::checkSwapCol(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const {
-    list.clear();
-    if (!isJewelExist(c, r) || !jewelGrid[c][r] || getMapIce(c, r)) return false;
-    auto walk = [&](int step) {
-        for (int k = c + step; k >= 0 && k < COLS; k += step) {
-            if (!isJewel(k, r) || getMapIce(k, r)) return;
-            Jewel* j = jewelGrid[k][r];
-            if (j == jewel || j->kind != jewel->kind) return;
-            list.push_back(j);
-        }
-    };
-    walk(+1);
-    walk(-1);
-    if (list.size() < 2) return false;
-    list.push_back(jewel);
-    return true;
+    return checkSwapLine(jewel, c, r, 1, 0, list);
 }
 
 bool GameScene::checkSwapJewel(int c, int r, std::vector<Jewel*>& list) const {
