@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../EngineStage.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -106,20 +107,11 @@ protected:
         std::filesystem::copy_file(fixture("dot.png"), dir + "dot.png",
                                    std::filesystem::copy_options::overwrite_existing);
         engine::FileUtils::getInstance()->setSearchPaths({dir});
+        scene = enginetest::startStage(&renderer);
         director = engine::Director::getInstance();
-        director->setFrameSize(640, 960);
-        director->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ExactFit);
-        director->setRenderer(&renderer);
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
     }
     void TearDown() override {
-        director->setRenderer(nullptr);
-        engine::Director::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::MainThreadQueue::instance().drain();
-        engine::AutoreleasePool::instance().drain();
+        enginetest::endStage();
         engine::FileUtils::destroyInstance();
         std::filesystem::remove_all(dir);
     }

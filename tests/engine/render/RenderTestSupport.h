@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../EngineStage.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -78,20 +79,11 @@ protected:
     void SetUp() override {
         dir = scratchDir();
         engine::FileUtils::getInstance()->setSearchPaths({dir});
+        scene = enginetest::startStage(&renderer, 100, 100);
         director = engine::Director::getInstance();
-        director->setFrameSize(100, 100);
-        director->setDesignResolutionSize(100, 100, engine::ResolutionPolicy::ExactFit);
-        director->setRenderer(&renderer);
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
     }
     void TearDown() override {
-        director->setRenderer(nullptr);
-        engine::Director::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::MainThreadQueue::instance().drain();
-        engine::AutoreleasePool::instance().drain();
+        enginetest::endStage();
         engine::FileUtils::destroyInstance();
         std::filesystem::remove_all(dir);
     }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "../EngineStage.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -28,19 +29,10 @@ public:
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        scene = startStage(&renderer);
         director = engine::Director::getInstance();
-        director->setFrameSize(640, 960);
-        director->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ExactFit);
-        engine::VisibleRect::reset();
-        director->setRenderer(&renderer);
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
     }
-    void TearDown() override {
-        director->setRenderer(nullptr);
-        engine::Director::destroyInstance();
-        engine::AutoreleasePool::instance().drain();
-    }
+    void TearDown() override { endStage(); }
     void frames(int n, float dt = 1.0f / 30) {
         for (int i = 0; i < n; ++i) director->mainLoop(dt);
     }
