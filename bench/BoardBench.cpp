@@ -20,7 +20,8 @@ sim::Options openField(long seed) {
     o.levelGiven = true;
     o.seedGiven = true;
     o.seed = seed;
-    o.script = "-";
+    // Not `= "-"`: GCC 12 at -O3 reports a false -Wrestrict for that assignment here.
+    o.script.assign(1, '-');
     return o;
 }
 

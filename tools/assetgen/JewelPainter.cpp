@@ -184,11 +184,17 @@ void JewelPainter::colourBombFrames(Studio& studio) const {
             .putBool("rotated", false)
             .put("sourceSize", "{77,77}");
     }
+    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "{" + string&&.
+    std::string size = "{";
+    size += std::to_string(kCell * kFrames);
+    size += ',';
+    size += std::to_string(kCell);
+    size += '}';
     plist.root()
         .dict("metadata")
         .put("format", 2)
         .put("textureFileName", "jewel_random.png")
-        .put("size", "{" + std::to_string(kCell * kFrames) + "," + std::to_string(kCell) + "}");
+        .put("size", size);
     studio.sink.png("jewel_random.png", sheet);
     studio.sink.text("jewel_random.plist", plist.str());
 }

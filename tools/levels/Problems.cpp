@@ -10,7 +10,13 @@ void Problems::add(const std::string& file, const std::string& where, const std:
 }
 
 std::string cellName(int col, int row) {
-    return "(" + std::to_string(col) + "," + std::to_string(row) + ")";
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for "(" + string&&.
+    std::string name = "(";
+    name += std::to_string(col);
+    name += ',';
+    name += std::to_string(row);
+    name += ')';
+    return name;
 }
 
 std::string cellWhere(const std::string& layer, int col, int row) {

@@ -125,7 +125,7 @@ bool swapPage(const TutorialBoard& b, int page, std::vector<TutorialBoard>& out,
         shown.insert(m2.begin(), m2.end());
         if (shown != lifted) {
             std::string cells;
-            for (CellPos c : shown) cells += " " + at(c);
+            for (CellPos c : shown) cells.append(" ").append(at(c));
             error = pageName(page) + ": the swap takes" + cells + ", not the pieces the page lifts";
             return false;
         }
@@ -159,8 +159,8 @@ bool replayFrom(const TutorialBoard& start, std::string& error) {
                 int colour = 0;
                 if (b.hasLine() || b.findOpenColour(open, colour)) {
                     std::string cells;
-                    for (CellPos c : b.firstLine()) cells += " " + at(c);
-                    if (cells.empty()) cells = " " + at(open);
+                    for (CellPos c : b.firstLine()) cells.append(" ").append(at(c));
+                    if (cells.empty()) cells.append(" ").append(at(open));
                     error = pageName(page) + ": the pieces the tutorial adds make a line before the page shows:" + cells;
                     return false;
                 }

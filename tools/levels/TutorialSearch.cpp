@@ -62,7 +62,7 @@ void checkpoint(const TutorialBoard& b, const std::set<CellPos>& line, const std
                     if (!ok) break;
                     ids[i] = b.piece(cc, rr)->id;
                     inLine = inLine && line.count({cc, rr});
-                    cells += " " + cellName(cc, rr);
+                    cells.append(" ").append(cellName(cc, rr));
                 }
                 if (!ok || inLine) continue;
                 std::array<int, 3> sorted = ids;
@@ -202,7 +202,8 @@ bool followScript(const TutorialShape& shape, Conditions& k, std::string& why, s
             checkpoint(b, std::set<CellPos>(line.begin(), line.end()), pageName(page) + "'s swap", k);
             std::string cells;
             for (CellPos c : line)
-                cells += " " + cellName(c.first, c.second) + "=" + colourName(k, b.piece(c.first, c.second)->id);
+                cells.append(" ").append(cellName(c.first, c.second)).append("=").append(
+                    colourName(k, b.piece(c.first, c.second)->id));
             for (CellPos c : line) {
                 k.same.push_back({b.piece(line[0].first, line[0].second)->id, b.piece(c.first, c.second)->id});
                 k.sameWhere.push_back(pageName(page) + "'s line" + cells);

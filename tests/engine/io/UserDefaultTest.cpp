@@ -132,7 +132,9 @@ void foreignDatabase(const std::string& path) {
 void truncatedStore(const std::string& path) {
     UserDefault::destroyInstance();
     UserDefault::getInstance()->setStoreFile(path);
-    for (int i = 0; i < 200; ++i) UserDefault::getInstance()->setStringForKey("k" + std::to_string(i), std::string(100, 'v'));
+    for (int i = 0; i < 200; ++i) {
+        UserDefault::getInstance()->setStringForKey(std::string("k").append(std::to_string(i)), std::string(100, 'v'));
+    }
     UserDefault::destroyInstance();
     std::filesystem::resize_file(path, 4096 + 100);  // header intact, later pages cut
 }

@@ -107,7 +107,10 @@ TEST_F(RenderTest, OneToOneSpritesShowEveryTexelOnceAtHalfPixelPositions) {
     // 5 columns of distinct reds; a centred 5-wide sprite at x = 50 spans 47.5..52.5, so its
     // edges fall on pixel centres: pixels 47..51 (top-left rule) must show texels 0..4.
     std::vector<uint8_t> px;
-    for (int x = 0; x < 5; ++x) px.insert(px.end(), {static_cast<uint8_t>(50 * x + 10), 0, 0, 255});
+    for (int x = 0; x < 5; ++x) {
+        for (uint8_t channel : {static_cast<uint8_t>(50 * x + 10), uint8_t{0}, uint8_t{0}, uint8_t{255}})
+            px.push_back(channel);
+    }
     for (bool flip : {false, true}) {
         SCOPED_TRACE(flip ? "flipped" : "plain");
         Sprite* s = Sprite::createWithTexture(Texture2D::createWithPixels(px.data(), 5, 1));

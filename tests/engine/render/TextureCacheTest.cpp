@@ -105,7 +105,7 @@ TEST_F(RenderTest, AsyncCompletionsArriveAfterTheDrainInRequestOrder) {
 TEST_F(RenderTest, WaitingForAsyncLoadsMakesTheNextFrameDeliverEverything) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) {
-        names.push_back("p" + std::to_string(i) + ".png");
+        names.push_back(std::string("p").append(std::to_string(i)).append(".png"));
         rendertest::writeSolidPng(dir + names.back(), 64, 64, Color4B{0, 0, 255, 255});
     }
     std::vector<Texture2D*> got;

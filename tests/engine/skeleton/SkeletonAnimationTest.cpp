@@ -67,7 +67,7 @@ protected:
             char line[160];
             std::snprintf(line, sizeof line, "f%d t%d %s %s", frame, track, kNames[static_cast<int>(type)], name.c_str());
             std::string text = line;
-            if (type == SkeletonAnimation::EventType::Complete) text += " " + std::to_string(loops);
+            if (type == SkeletonAnimation::EventType::Complete) text.append(" ").append(std::to_string(loops));
             if (e) {
                 std::snprintf(line, sizeof line, " %s %d %g %s", e->name.c_str(), e->intValue, e->floatValue,
                               e->stringValue.c_str());
