@@ -6,9 +6,9 @@
 
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
+#include "engine/backend/NullRenderer.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"

@@ -1,7 +1,8 @@
 // The one drawing interface nodes talk to. Nodes describe, renderers draw: a node
 // submits triangles in design points (y up), and the backend maps them to pixels with
 // the view transform the director sets. The same scene therefore runs in a window,
-// offscreen into a PNG, or headless with nothing drawn at all.
+// offscreen into a PNG, or headless with nothing drawn at all. The backends live in
+// engine/backend, which only the platform layer (and tests) include.
 #pragma once
 
 #include <cstddef>
@@ -56,16 +57,6 @@ protected:
 
 private:
     size_t triangles_ = 0, drawCalls_ = 0;
-};
-
-// Draws nothing; keeps the counters, for the simulator and tests.
-class NullRenderer : public Renderer {
-public:
-    void beginFrame(Color4B) override { resetCounters(); }
-    void drawTriangles(const Texture2D*, const Vertex*, size_t count, BlendMode) override { countDraw(count); }
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-    void endFrame() override {}
 };
 
 }  // namespace engine

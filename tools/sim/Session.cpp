@@ -8,12 +8,12 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
+#include "engine/backend/NullRenderer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VisibleRect.h"

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "FxTestSupport.h"
+#include "engine/backend/NullRenderer.h"
+#include "engine/backend/SdlRenderer.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/fx/FrameStripSprite.h"
 #include "engine/fx/MotionStreak.h"
 #include "engine/fx/ParticleSystemQuad.h"
 #include "engine/fx/ProgressTimer.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
 
 using namespace engine;

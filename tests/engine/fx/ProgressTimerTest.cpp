@@ -7,8 +7,8 @@
 
 #include "FxTestSupport.h"
 #include "engine/action/Actions.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/fx/ProgressTimer.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
 
 using namespace engine;

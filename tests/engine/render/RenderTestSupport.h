@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "../EngineStage.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"

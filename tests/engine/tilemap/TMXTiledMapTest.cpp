@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/NullRenderer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/tilemap/TMXLayer.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "RenderTestSupport.h"
-#include "engine/render/SdlRenderer.h"
+#include "../render/RenderTestSupport.h"
+#include "engine/backend/SdlRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "RenderTestSupport.h"
+#include "../render/RenderTestSupport.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 

@@ -2,7 +2,7 @@
 // from the three edge functions (no per-pixel inside test), then filled by one of a few
 // templated span loops chosen once per triangle. Attributes (texel position, colour) are
 // planes evaluated at the span start and stepped in 16.16 fixed point.
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/backend/SoftwareRenderer.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 // Design points are mapped to pixels here (Renderer::toPixel), so the SDL renderer needs no
 // logical size of its own. Clip rectangles use the same pixel-centre rule as the software
 // renderer, so both backends cut scroll views at the same pixel.
-#include "engine/render/SdlRenderer.h"
+#include "engine/backend/SdlRenderer.h"
 
 #include <SDL.h>
 
