@@ -7,16 +7,14 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/io/UserDefault.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/Config.h"
 #include "game/app/Globals.h"
-#include "game/app/StoredKeys.h"
 #include "game/app/TestScene.h"
 #include "game/board/GameScene.h"
+#include "game/map/Progress.h"
 
 GameApplication::~GameApplication() { engine::AudioEngine::end(); }
 
@@ -48,13 +46,12 @@ void GameApplication::applicationDidEnterBackground() {
     engine::log("applicationDidEnterBackground");
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
-    double now = static_cast<double>(engine::Clock::seconds());
-    engine::UserDefault::getInstance()->setDoubleForKey(keys::LAST_TIME, now);
+    livesEnterBackground();
 }
 
 void GameApplication::applicationWillEnterForeground() {
     engine::log("applicationWillEnterForeground");
-    engine::UserDefault::getInstance()->setBoolForKey(keys::ON_PAUSE, true);
+    livesEnterForeground();
     engine::Director::getInstance()->startAnimation();
     if (Config::getConfig()->musicOn) engine::AudioEngine::getInstance()->resumeBackgroundMusic();
 }
