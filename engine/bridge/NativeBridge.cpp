@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/FrameHooks.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -49,6 +50,10 @@ NativeBridge* NativeBridge::getInstance() {
 }
 
 void NativeBridge::destroyInstance() { slot().reset(); }
+
+NativeBridge::NativeBridge() : frameHook_(FrameHooks::instance().add([this] { dispatchPending(); })) {}
+
+NativeBridge::~NativeBridge() { FrameHooks::instance().remove(frameHook_); }
 
 bool NativeBridge::send(const std::string& method, const std::string& jsonBody) {
     if (method.empty()) {

@@ -5,8 +5,8 @@
 // without one installed, messages are recorded for tests to read.
 // Incoming: deliver() may be called from any thread. It picks, at that moment, the first
 // callback record in registration order whose name matches (groups play no part in the
-// choice), and the handler runs when the main thread next calls dispatchPending(), once
-// per frame. A message with no matching record is dropped, and so is one whose record is
+// choice), and the handler runs when the main thread next calls dispatchPending(): the
+// bridge adds that call to the frame hooks while it exists, so it runs once per frame. A message with no matching record is dropped, and so is one whose record is
 // removed, or whose target is freed, before that frame. Handlers may add and remove
 // records, including their own group.
 // The body reaches the handler with every scalar turned into its text ("price": 99 arrives
@@ -34,6 +34,7 @@ public:
 
     static NativeBridge* getInstance();
     static void destroyInstance();
+    ~NativeBridge();
 
     // Main thread. False (logged) for an empty method name or a body that is not a JSON object.
     bool send(const std::string& method, const std::string& jsonBody);
@@ -69,7 +70,7 @@ private:
         std::string body;
     };
 
-    NativeBridge() = default;
+    NativeBridge();
     void addRecord(Record record);
     bool handlerFor(const Pending& message, Handler& out);
 
@@ -81,6 +82,7 @@ private:
     std::vector<Record> records_;
     std::vector<Pending> pending_;
     uint64_t nextId_ = 1;
+    uint64_t frameHook_ = 0;
 };
 
 }  // namespace engine

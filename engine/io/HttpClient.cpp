@@ -2,7 +2,8 @@
 //
 // Watch for: reference counts are not atomic, so the worker never retains or releases
 // anything. send() copies the transfer's inputs into plain data, the worker fills a plain
-// outcome, and the main thread moves it into the response before the callback runs.
+// outcome, and the main thread moves it into the response before the callback runs. A job's
+// response reference is only ever moved off the main thread, never copied or dropped there.
 #include "engine/io/HttpClient.h"
 
 #include <curl/curl.h>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -47,10 +49,12 @@ struct Outcome {
 };
 
 struct Job {
-    HttpResponse* response = nullptr;  // one reference, released on the main thread
+    RefPtr<HttpResponse> response;
     Transfer transfer;
     Outcome outcome;
 };
+// A vector that grows on the worker must move its jobs, never copy them (a copy retains).
+static_assert(std::is_nothrow_move_constructible_v<Job>);
 
 size_t appendBody(char* data, size_t size, size_t count, void* out) {
     static_cast<std::vector<char>*>(out)->insert(static_cast<std::vector<char>*>(out)->end(), data,
@@ -161,8 +165,6 @@ struct HttpClient::Worker {
         abort = true;
         wake.notify_one();
         thread.join();
-        for (Job& job : queued) job.response->release();
-        for (Job& job : finished) job.response->release();
         queued.clear();
         finished.clear();
     }
@@ -189,7 +191,9 @@ HttpClient::~HttpClient() {
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     Job job;
-    job.response = new HttpResponse(request);
+    auto* response = new HttpResponse(request);
+    response->autorelease();
+    job.response = response;
     job.transfer.url = request->getUrl();
     job.transfer.post = request->getRequestType() == HttpRequest::Type::POST;
     job.transfer.headers = request->getHeaders();
@@ -210,7 +214,7 @@ void HttpClient::deliverFinished() {
         done.swap(worker_->finished);
     }
     for (Job& job : done) {
-        HttpResponse* response = job.response;
+        HttpResponse* response = job.response.get();
         HttpRequest* request = response->getHttpRequest();
         response->setSucceed(job.outcome.succeed);
         response->setResponseCode(job.outcome.status);
@@ -223,7 +227,6 @@ void HttpClient::deliverFinished() {
         // A copy, so a callback that replaces the request's callback does not destroy itself.
         HttpRequest::Callback callback = request->getResponseCallback();
         if (callback) callback(this, response);
-        response->release();
     }
 }
 

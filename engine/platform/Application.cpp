@@ -4,18 +4,15 @@
 
 #include <algorithm>
 
-#include "engine/action/AnimationCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/backend/NullRenderer.h"
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SoftwareRenderer.h"
 #include "engine/base/Log.h"
-#include "engine/bridge/NativeBridge.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/HttpClient.h"
-#include "engine/io/UserDefault.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/platform/Services.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
@@ -176,14 +173,10 @@ int Application::runWindow(const AppConfig& config) {
             last = now;
             director->mainLoop(static_cast<float>(std::min(elapsed, kMaxFrameSeconds)));
         }
-        // The last frame ran the scene's exit; free what it released while the renderer
-        // still owns its uploads.
+        // The last frame ran the scene's exit; every picture is freed while the renderer
+        // that holds its upload still exists.
         director->mainLoop(0);
-        director->setRenderer(nullptr);
-        TextureCache::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        AnimationCache::destroyInstance();
-        Director::destroyInstance();
+        resetServices();
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
@@ -191,17 +184,6 @@ int Application::runWindow(const AppConfig& config) {
     return status;
 }
 
-void shutdownEngine() {
-    if (Director* d = Director::getInstanceIfAlive()) d->setRenderer(nullptr);
-    Director::destroyInstance();
-    AnimationCache::destroyInstance();
-    SpriteFrameCache::destroyInstance();
-    TextureCache::destroyInstance();
-    AudioEngine::end();
-    HttpClient::destroyInstance();
-    NativeBridge::destroyInstance();
-    UserDefault::destroyInstance();
-    FileUtils::destroyInstance();
-}
+void shutdownEngine() { resetServices(); }
 
 }  // namespace engine

@@ -27,7 +27,8 @@ public:
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
 
-    // Returns the process exit status.
+    // Returns the process exit status. In a window, the run ends with resetServices(): the
+    // pictures belong to the window's renderer and go with it.
     int run(const AppConfig& config);
 
 private:
@@ -37,7 +38,7 @@ private:
     bool launch(const AppConfig& config);
 };
 
-// Frees the engine's process-wide objects (director, caches, workers); call once at exit.
+// resetServices() (engine/platform/Services.h) under its older name; call once at exit.
 void shutdownEngine();
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/MainThreadQueue.h"
-#include "engine/bridge/NativeBridge.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -17,19 +16,24 @@
 namespace engine {
 
 namespace {
-Director* instance = nullptr;
+// While the director is being destroyed the slot already reads null, so nodes freed by its
+// teardown see no director.
+std::unique_ptr<Director>& slot() {
+    static std::unique_ptr<Director> instance;
+    return instance;
+}
 }  // namespace
 
 Director* Director::getInstance() {
-    if (!instance) instance = new Director();
-    return instance;
+    if (!slot()) slot().reset(new Director());
+    return slot().get();
 }
 
-Director* Director::getInstanceIfAlive() { return instance; }
+Director* Director::getInstanceIfAlive() { return slot().get(); }
 
 void Director::destroyInstance() {
-    if (!instance) return;
-    Director* d = instance;
+    if (!slot()) return;
+    Director* d = slot().get();
     if (d->runningScene_) {
         d->runningScene_->onExitTransitionDidStart();
         d->runningScene_->onExit();
@@ -44,28 +48,26 @@ void Director::destroyInstance() {
     AutoreleasePool::instance().drain();
     d->actionManager_->removeAllActions();
     AutoreleasePool::instance().drain();
-    instance = nullptr;
-    delete d;
+    slot().reset();
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()),
-      actionManager_(new ActionManager()),
-      touchDispatcher_(new TouchDispatcher()),
-      keypadDispatcher_(new KeypadDispatcher()) {
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()),
+      keypadDispatcher_(std::make_unique<KeypadDispatcher>()) {
     // Actions step before every other update, so nodes see this frame's positions.
-    scheduler_->scheduleUpdate(actionManager_, INT_MIN, false, [this](float dt) { actionManager_->update(dt); });
+    scheduler_->scheduleUpdate(actionManager_.get(), INT_MIN, false,
+                               [this](float dt) { actionManager_->update(dt); });
 }
 
+// Members go in reverse order: touches, dispatchers, actions, then the scheduler.
 Director::~Director() {
-    for (Touch*& t : touches_) {
-        if (t) t->release();
-        t = nullptr;
-    }
-    delete keypadDispatcher_;
-    delete touchDispatcher_;
-    actionManager_->release();
-    delete scheduler_;
+    for (FrameHooks::Id id : frameHooks_) FrameHooks::instance().remove(id);
+}
+
+void Director::addFrameHook(std::function<void()> hook) {
+    frameHooks_.push_back(FrameHooks::instance().add(std::move(hook)));
 }
 
 void Director::setFrameSize(float width, float height) {
@@ -145,8 +147,7 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     Clock::advance(dt);
     MainThreadQueue::instance().drain();
-    NativeBridge::getInstance()->dispatchPending();
-    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
+    FrameHooks::instance().run();
     if (!paused_) scheduler_->update(dt);
     if (nextScene_) setNextScene();
     drawScene();
@@ -163,17 +164,14 @@ void Director::drawScene() {
 
 void Director::dispatchTouch(int phase, int id, Vec2 designPoint) {
     if (id < 0 || id >= 8 || phase < 0 || phase > 3) return;
-    if (!touches_[id]) {
+    std::unique_ptr<Touch>& t = touches_[static_cast<size_t>(id)];
+    if (!t) {
         if (phase != 0) return;
-        touches_[id] = new Touch();
+        t = std::make_unique<Touch>();
     }
-    Touch* t = touches_[id];
     t->setTouchInfo(id, designPoint, phase == 0);
-    touchDispatcher_->dispatch(static_cast<TouchDispatcher::Phase>(phase), t);
-    if (phase >= 2) {
-        touches_[id] = nullptr;
-        t->release();
-    }
+    touchDispatcher_->dispatch(static_cast<TouchDispatcher::Phase>(phase), t.get());
+    if (phase >= 2) t.reset();
 }
 
 void Director::dispatchBackKey() { keypadDispatcher_->dispatchBack(); }

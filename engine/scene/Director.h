@@ -1,15 +1,19 @@
 // The director owns the running scene, the scheduler, the action manager and the input
-// dispatchers, and runs one frame per mainLoop(dt) call: main-thread hand-overs, timers and
-// actions, the scene change, drawing, then the autorelease pool drain.
+// dispatchers, and runs one frame per mainLoop(dt) call: main-thread hand-overs, the frame
+// hooks (FrameHooks: the native bridge's dispatch runs there), timers and actions, the scene
+// change, drawing, then the autorelease pool drain.
 //
 // Tests and the simulator call mainLoop with a chosen dt; the window backend calls it at the
 // animation interval. While the wall clock is fixed (Clock::setSeconds), every frame advances
 // it by dt, so simulated time and wall time agree.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/base/FrameHooks.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -29,7 +33,8 @@ public:
     static Director* getInstance();
     // Null once destroyInstance() has run (or before first use); safe during teardown.
     static Director* getInstanceIfAlive();
-    // Ends the running scene and frees everything the director owns.
+    // Ends the running scene and frees everything the director owns (engine::resetServices()
+    // does this first, then frees the other services).
     static void destroyInstance();
 
     // --- screen ---
@@ -74,32 +79,36 @@ public:
     void dispatchBackKey();
 
     // --- services ---
-    Scheduler* getScheduler() const { return scheduler_; }
-    ActionManager* getActionManager() const { return actionManager_; }
-    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
-    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_.get(); }
     // Not owned. Null draws nothing.
     void setRenderer(Renderer* r);
     Renderer* getRenderer() const { return renderer_; }
     void setClearColor(Color4B c) { clearColor_ = c; }
-    // Runs once per frame after the main-thread queue (the native bridge's dispatch uses it).
-    void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+    // Runs once per frame after the main-thread queue, among the FrameHooks, for as long as
+    // this director lives.
+    void addFrameHook(std::function<void()> hook);
 
 private:
+    friend struct std::default_delete<Director>;
     Director();
     ~Director();
     void setNextScene();
     void updateRendererView();
 
-    Scheduler* scheduler_;
-    ActionManager* actionManager_;
-    TouchDispatcher* touchDispatcher_;
-    KeypadDispatcher* keypadDispatcher_;
-    Renderer* renderer_ = nullptr;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
+    Renderer* renderer_ = nullptr;  // not owned
+    // Retained (the scene graph's own reference counting).
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
-    Touch* touches_[8] = {};
-    std::vector<std::function<void()>> frameHooks_;
+    // One per finger id while the finger is down.
+    std::array<std::unique_ptr<Touch>, 8> touches_;
+    std::vector<FrameHooks::Id> frameHooks_;
     Size frameSize_{640, 960};
     Size designSize_{640, 960};
     Color4B clearColor_{0, 0, 0, 255};

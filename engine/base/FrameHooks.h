@@ -1,0 +1,40 @@
+// Work that runs once per frame, right after the main-thread queue: the director runs the
+// hooks, and services below it (the native bridge) join the frame loop here without the
+// director knowing them.
+//
+// Hooks run in the order they were added. One added during a run waits for the next frame;
+// one removed during a run does not run again, in that frame or later. Adding and removing
+// may happen on any thread; run() is for the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class FrameHooks {
+public:
+    using Id = uint64_t;
+
+    static FrameHooks& instance();
+
+    Id add(std::function<void()> hook);
+    void remove(Id id);
+    void run();
+    size_t size() const;
+
+private:
+    struct Entry {
+        Id id;
+        std::function<void()> hook;
+    };
+    bool has(Id id) const;
+
+    mutable std::mutex mutex_;
+    std::vector<Entry> hooks_;
+    Id nextId_ = 1;
+};
+
+}  // namespace engine
