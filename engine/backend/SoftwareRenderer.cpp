@@ -1,7 +1,7 @@
 // Triangle set-up works in integer sub-pixel coordinates: each row's span is solved exactly
-// from the three edge functions (no per-pixel inside test), then filled by one of a few
-// templated span loops chosen once per triangle. Attributes (texel position, colour) are
-// planes evaluated at the span start and stepped in 16.16 fixed point.
+// from the three edge functions (no per-pixel inside test), then filled by one of the span
+// kernels, chosen once per triangle. Attributes (texel position, colour) are planes
+// evaluated at the span start and stepped in 16.16 fixed point.
 #include "engine/backend/SoftwareRenderer.h"
 
 #include <png.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/backend/SpanKernels.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 
@@ -30,9 +31,6 @@ int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
-
-inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-inline uint32_t mul255(uint32_t a, uint32_t b) { return div255(a * b); }
 
 struct Edge {
     int64_t a, b, c;  // inside where a * px + b * py + c >= 0 (sub-pixel units)
@@ -55,122 +53,7 @@ struct Setup {
     }
 };
 
-struct TexInfo {
-    const uint8_t* px = nullptr;
-    int w = 0;
-    int umin = 0, umax = 0, vmin = 0, vmax = 0;  // texel clamp box
-};
-
-// State at the first pixel of a span, stepped per pixel.
-struct SpanState {
-    int64_t u = 0, v = 0, du = 0, dv = 0;  // texel space, 16.16
-    int32_t col[4] = {}, dcol[4] = {};     // 0..255 in 16.16 (varying colour only)
-    uint32_t flat[4] = {};                 // constant colour
-};
-
-inline const uint8_t* texel(const TexInfo& t, int x, int y) {
-    return t.px + (static_cast<size_t>(y) * t.w + x) * 4;
-}
-
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-inline void sampleNearest(const TexInfo& t, int64_t u, int64_t v, uint32_t out[4]) {
-    int x = static_cast<int>(std::clamp<int64_t>(u >> 16, t.umin, t.umax));
-    int y = static_cast<int>(std::clamp<int64_t>(v >> 16, t.vmin, t.vmax));
-    const uint8_t* p = texel(t, x, y);
-    out[0] = p[0];
-    out[1] = p[1];
-    out[2] = p[2];
-    out[3] = p[3];
-}
-
-// Weights the colours by alpha, so transparent texels do not darken the edges of a picture.
-inline void sampleBilinear(const TexInfo& t, int64_t u, int64_t v, uint32_t out[4]) {
-    u -= 32768;
-    v -= 32768;
-    int64_t xi = u >> 16, yi = v >> 16;
-    uint32_t fx = static_cast<uint32_t>((u >> 8) & 255), fy = static_cast<uint32_t>((v >> 8) & 255);
-    int x0 = static_cast<int>(std::clamp<int64_t>(xi, t.umin, t.umax));
-    int x1 = static_cast<int>(std::clamp<int64_t>(xi + 1, t.umin, t.umax));
-    int y0 = static_cast<int>(std::clamp<int64_t>(yi, t.vmin, t.vmax));
-    int y1 = static_cast<int>(std::clamp<int64_t>(yi + 1, t.vmin, t.vmax));
-    const uint8_t* p[4] = {texel(t, x0, y0), texel(t, x1, y0), texel(t, x0, y1), texel(t, x1, y1)};
-    uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    uint64_t a = 0, r = 0, g = 0, b = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint64_t wa = static_cast<uint64_t>(w[i]) * p[i][3];
-        a += wa;
-        r += wa * p[i][0];
-        g += wa * p[i][1];
-        b += wa * p[i][2];
-    }
-    if (a == 0) {
-        out[0] = out[1] = out[2] = out[3] = 0;
-        return;
-    }
-    out[0] = static_cast<uint32_t>(r / a);
-    out[1] = static_cast<uint32_t>(g / a);
-    out[2] = static_cast<uint32_t>(b / a);
-    out[3] = static_cast<uint32_t>((a + 32768) >> 16);
-}
-
-template <bool Additive>
-inline void blend(uint8_t* d, const uint32_t s[4]) {
-    uint32_t a = s[3];
-    if (a == 0) return;
-    if constexpr (Additive) {
-        for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>(std::min<uint32_t>(255, d[i] + mul255(s[i], a)));
-        d[3] = static_cast<uint8_t>(std::min<uint32_t>(255, d[3] + a));
-    } else if (a == 255) {
-        d[0] = static_cast<uint8_t>(s[0]);
-        d[1] = static_cast<uint8_t>(s[1]);
-        d[2] = static_cast<uint8_t>(s[2]);
-        d[3] = 255;
-    } else {
-        uint32_t ia = 255 - a;
-        for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>(div255(s[i] * a + d[i] * ia));
-        d[3] = static_cast<uint8_t>(a + div255(d[3] * ia));
-    }
-}
-
-template <bool Textured, bool Bilinear, bool VaryColor, bool Additive>
-void fillSpan(uint8_t* dst, int count, SpanState s, const TexInfo& t) {
-    uint32_t src[4], col[4] = {s.flat[0], s.flat[1], s.flat[2], s.flat[3]};
-    for (int i = 0; i < count; ++i, dst += 4) {
-        if constexpr (VaryColor) {
-            for (int k = 0; k < 4; ++k) {
-                col[k] = static_cast<uint32_t>(clampi(s.col[k] >> 16, 0, 255));
-                s.col[k] += s.dcol[k];
-            }
-        }
-        if constexpr (Textured) {
-            if constexpr (Bilinear) {
-                sampleBilinear(t, s.u, s.v, src);
-            } else {
-                sampleNearest(t, s.u, s.v, src);
-            }
-            s.u += s.du;
-            s.v += s.dv;
-            for (int k = 0; k < 4; ++k) src[k] = mul255(src[k], col[k]);
-        } else {
-            for (int k = 0; k < 4; ++k) src[k] = col[k];
-        }
-        blend<Additive>(dst, src);
-    }
-}
-
-using SpanFn = void (*)(uint8_t*, int, SpanState, const TexInfo&);
-
-template <bool Textured, bool Bilinear>
-SpanFn pickBlend(bool vary, bool additive) {
-    if (vary) return additive ? fillSpan<Textured, Bilinear, true, true> : fillSpan<Textured, Bilinear, true, false>;
-    return additive ? fillSpan<Textured, Bilinear, false, true> : fillSpan<Textured, Bilinear, false, false>;
-}
-
-SpanFn pickSpan(bool textured, bool bilinear, bool vary, bool additive) {
-    if (!textured) return pickBlend<false, false>(vary, additive);
-    return bilinear ? pickBlend<true, true>(vary, additive) : pickBlend<true, false>(vary, additive);
-}
 
 bool snap(float pixel, int64_t& out) {
     if (!std::isfinite(pixel) || std::fabs(pixel) > kMaxCoord) return false;
@@ -188,20 +71,33 @@ Edge makeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
 
 uint8_t channel(const Color4B& c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
 
+// A colour plane in 16.16; degenerate slivers can have absurd slopes, which must not overflow.
+int32_t toFixed32(double x) { return static_cast<int32_t>(std::lround(std::clamp(x * kFix, -1e9, 1e9))); }
+
 bool nearlyOne(double x) { return std::fabs(std::fabs(x) - 1) < 1e-3; }
 bool nearlyZero(double x) { return std::fabs(x) < 1e-3; }
 
 }  // namespace
+
+SoftwareRenderer::SoftwareRenderer() : kernels_(&raster::bestKernels()) {}
+
+const char* SoftwareRenderer::kernelsName() const { return kernels_->name; }
+
+bool SoftwareRenderer::useKernels(const char* name) {
+    const raster::Kernels* k = raster::kernelsNamed(name);
+    if (!k) return false;
+    kernels_ = k;
+    return true;
+}
 
 void SoftwareRenderer::beginFrame(Color4B clear) {
     resetCounters();
     clips_.clear();
     frameW_ = std::max(0, pixelWidth_);
     frameH_ = std::max(0, pixelHeight_);
-    buffer_.resize(static_cast<size_t>(frameW_) * frameH_ * 4);
-    const uint8_t c[4] = {clear.r, clear.g, clear.b, clear.a};
-    uint8_t* p = buffer_.data();
-    for (size_t i = 0, n = buffer_.size(); i < n; i += 4) std::memcpy(p + i, c, 4);
+    buffer_.resize(static_cast<size_t>(frameW_) * frameH_);
+    uint32_t c = clear.r | (clear.g << 8) | (clear.b << 16) | (uint32_t(clear.a) << 24);
+    std::fill(buffer_.begin(), buffer_.end(), c);
 }
 
 void SoftwareRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count, BlendMode blend) {
@@ -264,14 +160,14 @@ void SoftwareRenderer::drawTriangle(const Texture2D* texture, const Vertex* v0, 
     st.ey2 = static_cast<double>(y2 - y0) / kSub;
     st.det = st.ex1 * st.ey2 - st.ey1 * st.ex2;
 
-    TexInfo tex;
+    raster::Texels tex;
     Plane pu, pv;
     bool bilinear = false;
     if (texture) {
         double tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
         pu = st.plane(v0->u * tw, v1->u * tw, v2->u * tw);
         pv = st.plane(v0->v * th, v1->v * th, v2->v * th);
-        tex.px = texture->pixels().data();
+        tex.px = texture->premultipliedPixels().data();
         tex.w = texture->getPixelsWide();
         auto lo = [](double a, double b, double c, int size) { return clampi(static_cast<int>(std::floor(std::min({a, b, c}) + 1e-4)), 0, size - 1); };
         auto hi = [](double a, double b, double c, int size) { return clampi(static_cast<int>(std::ceil(std::max({a, b, c}) - 1e-4)) - 1, 0, size - 1); };
@@ -285,19 +181,23 @@ void SoftwareRenderer::drawTriangle(const Texture2D* texture, const Vertex* v0, 
     }
     bool vary = !(v0->color == v1->color && v1->color == v2->color);
     Plane pc[4];
-    SpanState base;
+    raster::Span base;
+    raster::Shade shade = raster::Shade::Varying;
     if (vary) {
         for (int k = 0; k < 4; ++k) pc[k] = st.plane(channel(v0->color, k), channel(v1->color, k), channel(v2->color, k));
+        for (int k = 0; k < 4; ++k) base.dcol[k] = toFixed32(pc[k].dx);
     } else {
-        base.flat[0] = v0->color.r;
-        base.flat[1] = v0->color.g;
-        base.flat[2] = v0->color.b;
-        base.flat[3] = v0->color.a;
+        const Color4B& c = v0->color;
+        if (c.a == 0) return;  // adds nothing in either blend mode
+        base.color = raster::premultiply(c.r, c.g, c.b, c.a);
+        // White leaves texels as they are: most sprites skip the multiply.
+        shade = (!texture || base.color == 0xFFFFFFFFu) ? raster::Shade::Plain : raster::Shade::Tinted;
     }
     base.du = std::llround(pu.dx * kFix);
     base.dv = std::llround(pv.dx * kFix);
-    for (int k = 0; k < 4 && vary; ++k) base.dcol[k] = static_cast<int32_t>(std::lround(pc[k].dx * kFix));
-    SpanFn fill = pickSpan(texture != nullptr, bilinear, vary, blendMode == BlendMode::Additive);
+    raster::Sampling sampling =
+        !texture ? raster::Sampling::Solid : (bilinear ? raster::Sampling::Bilinear : raster::Sampling::Nearest);
+    raster::SpanFn fill = kernels_->pick(sampling, shade, blendMode == BlendMode::Additive);
     double nudge = (texture && !bilinear) ? kNearestNudge : 0;
 
     for (int64_t row = rowFirst; row <= rowLast; ++row) {
@@ -316,21 +216,22 @@ void SoftwareRenderer::drawTriangle(const Texture2D* texture, const Vertex* v0, 
         }
         if (lo > hi) continue;
         double cx = static_cast<double>(lo) + 0.5 + nudge, cy = static_cast<double>(row) + 0.5 + nudge;
-        SpanState s = base;
+        raster::Span s = base;
         if (texture) {
             s.u = std::llround(pu.at(cx, cy) * kFix);
             s.v = std::llround(pv.at(cx, cy) * kFix);
         }
-        for (int k = 0; k < 4 && vary; ++k) s.col[k] = static_cast<int32_t>(std::lround(pc[k].at(cx, cy) * kFix));
-        uint8_t* dst = buffer_.data() + (static_cast<size_t>(row) * frameW_ + static_cast<size_t>(lo)) * 4;
-        fill(dst, static_cast<int>(hi - lo + 1), s, tex);
+        for (int k = 0; k < 4 && vary; ++k) s.col[k] = toFixed32(pc[k].at(cx, cy));
+        s.dst = buffer_.data() + static_cast<size_t>(row) * frameW_ + static_cast<size_t>(lo);
+        s.count = static_cast<int>(hi - lo + 1);
+        fill(s, tex);
     }
 }
 
 Color4B SoftwareRenderer::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= frameW_ || y >= frameH_) return {0, 0, 0, 0};
-    const uint8_t* p = buffer_.data() + (static_cast<size_t>(y) * frameW_ + x) * 4;
-    return {p[0], p[1], p[2], p[3]};
+    uint32_t p = buffer_[static_cast<size_t>(y) * frameW_ + x];
+    return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 24)};
 }
 
 bool SoftwareRenderer::savePNG(const std::string& path) const {

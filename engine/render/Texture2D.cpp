@@ -45,6 +45,25 @@ Color4B Texture2D::pixelAt(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
+const std::vector<uint32_t>& Texture2D::premultipliedPixels() const {
+    size_t n = pixels_.size() / 4;
+    if (premultiplied_.size() != n) {
+        premultiplied_.resize(n);
+        const uint8_t* p = pixels_.data();
+        for (size_t i = 0; i < n; ++i, p += 4) {
+            // Rounded as round(c * a / 255), the same division the blending uses.
+            uint32_t a = p[3];
+            auto mul = [a](uint32_t c) {
+                uint32_t t = c * a + 128;
+                return (t + (t >> 8)) >> 8;
+            };
+            premultiplied_[i] = a == 255 ? (p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u)
+                                         : (mul(p[0]) | (mul(p[1]) << 8) | (mul(p[2]) << 16) | (a << 24));
+        }
+    }
+    return premultiplied_;
+}
+
 Texture2D::~Texture2D() {
     if (backendHandle && backendDeleter) backendDeleter(backendHandle);
 }

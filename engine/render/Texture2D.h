@@ -23,6 +23,9 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // The same pixels premultiplied by alpha, one word each (bytes r g b a), made on first
+    // use: only the software renderer needs them. Main thread only, like all drawing.
+    const std::vector<uint32_t>& premultipliedPixels() const;
     // The straight-alpha RGBA of one pixel (x, y from the top-left); transparent outside.
     Color4B pixelAt(int x, int y) const;
     const std::string& getPath() const { return path_; }
@@ -39,6 +42,7 @@ private:
     static Texture2D* createWithDecoded(std::vector<uint8_t>&& rgba, int width, int height, const std::string& path);
 
     std::vector<uint8_t> pixels_;
+    mutable std::vector<uint32_t> premultiplied_;
     int width_ = 0, height_ = 0;
     std::string path_;
     friend class TextureCache;
