@@ -9,6 +9,7 @@
 #include <vector>
 #include "engine/base/Ref.h"
 #include "game/board/GameJewel.h"
+#include "game/board/GameTypes.h"
 #include "game/board/LevelStone.h"
 
 namespace engine {
@@ -35,7 +36,8 @@ public:
     int getLevelBox(int depth) const;
 
     engine::TMXTiledMap* tileMap = nullptr;  // retained
-    std::string gameType;
+    std::string gameType;  // "game_type" as the file has it (the dump shows it)
+    GameType type = GameType::Unknown;  // parsed from it once, when the file is read
     std::array<int, 3> starScores{};
     int timeLimit = 0;
     std::vector<engine::RefPtr<LevelStone>> stones;

@@ -99,11 +99,11 @@ void GameScene::runEffectJewel(Jewel* jewel) {
     jewel->effectStarted = true;
     if (getJewel(c, r) == jewel) setJewel(c, r, nullptr);
     if (jewel->style == 0 && jewel->kind < 50) flyToBoss(jewel);
-    if (jewel->kind == Jewel::KIND_ROCK && boardLayer) {
+    if (jewel->kind == Jewel::KIND_ROCK && board.boardLayer) {
         if (ParticleSystemQuad* dust = ParticleSystemQuad::create("stone_drop.plist")) {
             dust->setAutoRemoveOnFinish(true);
             dust->setPosition(jewel->getPosition());
-            boardLayer->addChild(dust, 40);
+            board.boardLayer->addChild(dust, 40);
         }
     }
     shrinkAway(jewel);
@@ -127,14 +127,14 @@ Jewel* GameScene::bombPartner(Jewel* bomb) {
 }
 
 void GameScene::flyToBoss(Jewel* jewel) {
-    if (!gameData || gameData->gameType != "clear_boss" || bossList.empty() || !boardLayer) return;
-    Boss* boss = bossList.front();
+    if (!gameData || gameData->type != GameType::ClearBoss || board.bossList.empty() || !board.boardLayer) return;
+    Boss* boss = board.bossList.front();
     if (!boss || boss->health <= 0) return;
     Texture2D* tex = sheetTexture(SHEET_ACTIVE, jewel->kind);
     Sprite* copy = tex ? Sprite::createWithTexture(tex) : Sprite::create();
     if (!copy) return;
     copy->setPosition(jewel->getPosition());
-    boardLayer->addChild(copy, 40);
+    board.boardLayer->addChild(copy, 40);
     setLockUpdate();
     float seconds = std::min(0.7f, jewel->getPosition().distance(boss->getPosition()) / CELL * 0.3f);
     copy->runAction(Sequence::create({EaseIn::create(MoveTo::create(seconds, boss->getPosition()), 1.5f),
@@ -148,8 +148,8 @@ void GameScene::flyToBoss(Jewel* jewel) {
 void GameScene::attackBoss() {
     // Only the damage itself: the health bar, its animation and the boss's reactions come
     // with the boss battles.
-    if (bossList.empty() || !bossList.front()) return;
-    Boss* boss = bossList.front();
+    if (board.bossList.empty() || !board.bossList.front()) return;
+    Boss* boss = board.bossList.front();
     if (boss->health > 0) --boss->health;
 }
 
@@ -172,7 +172,7 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
     } else {
         jewel->collectState = Jewel::COLLECT_MARKED;
         if (jewel->style == 80) {
-            ++comboCount;
+            ++status.comboCount;
             // The colour is fixed here, so the bomb strikes the colour its partner had now.
             Jewel* partner = bombPartner(jewel);
             jewel->partner = partner;
@@ -180,7 +180,7 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
             runEffectJewel(jewel);
             jewel->setStyle(0);
         } else if (jewel->style != 0) {
-            ++comboCount;
+            ++status.comboCount;
             runEffectJewel(jewel);
             jewel->setStyle(0);
         }
@@ -191,12 +191,12 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
 }
 
 bool GameScene::clearAndRunEffectJewel() {
-    if (hasPush() || !boardLayer) return false;
+    if (hasPush() || !board.boardLayer) return false;
     bool any = false;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
-            if (!isJewel(c, r) || jewelGrid[c][r]->style == 0) continue;
-            Jewel* j = jewelGrid[c][r];
+            if (!isJewel(c, r) || board.jewelGrid[c][r]->style == 0) continue;
+            Jewel* j = board.jewelGrid[c][r];
             j->collectState = Jewel::COLLECT_MARKED;
             setTileIDJewel(0, Vec2(c, r));
             setLockUpdate();
@@ -206,7 +206,7 @@ bool GameScene::clearAndRunEffectJewel() {
             // the board, not on the piece, so the busy count is given back even if the
             // piece leaves first.
             WeakRef<Jewel> piece(j);
-            boardLayer->runAction(CallFunc::create([this, piece] {
+            board.boardLayer->runAction(CallFunc::create([this, piece] {
                 if (Jewel* x = piece.get()) collectEffectSlide(x);
                 unlockUpdate();
             }));

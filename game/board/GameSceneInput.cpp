@@ -15,9 +15,9 @@ engine::Texture2D* GameScene::sheetTexture(int group, int kind) const {
 
 void GameScene::choseJewel(Jewel* jewel) {
     // An armed hammer takes the touched piece here once items exist.
-    if (gameStatus != 0 || !jewel || boardMoving || lockCount != 0) return;
-    engine::Node* marker = boardLayer ? boardLayer->getChildByTag(TAG_SELECT) : nullptr;
-    Jewel* selected = selectedJewel.get();
+    if (status.gameStatus != GameStatus::Playing || !jewel || cycle.boardMoving || cycle.lockCount != 0) return;
+    engine::Node* marker = board.boardLayer ? board.boardLayer->getChildByTag(TAG_SELECT) : nullptr;
+    Jewel* selected = cycle.selectedJewel.get();
     if (selected && isJewelControler(selected->col, selected->row) && getJewel(selected->col, selected->row) == selected) {
         bool neighbour = (selected->row == jewel->row && std::abs(selected->col - jewel->col) == 1) ||
                          (selected->col == jewel->col && std::abs(selected->row - jewel->row) == 1);
@@ -38,7 +38,7 @@ void GameScene::choseJewel(Jewel* jewel) {
             marker->setPosition(jewel->getPosition());
         }
     }
-    selectedJewel = jewel;
+    cycle.selectedJewel = jewel;
     activeJewel(jewel);
 }
 
@@ -74,20 +74,20 @@ engine::Texture2D* GameScene::getJewelCollectImage(const GameJewel* goal) const 
 }
 
 void GameScene::unlockTouch() {
-    boardMoving = false;
+    cycle.boardMoving = false;
     for (int r = 9; r >= 1; --r) {
         for (int c = 8; c >= 1; --c) {
             int tile = getMapJewel(c, r);
             if (tile == 0) {
                 if (getMapGen(c, r)) {
-                    boardMoving = true;
+                    cycle.boardMoving = true;
                     return;
                 }
                 continue;
             }
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             if (j && !j->isMarked() && !(j->getPosition() == getPosition(c, r))) {
-                boardMoving = true;
+                cycle.boardMoving = true;
                 return;
             }
         }

@@ -26,20 +26,20 @@
 using namespace engine;
 
 void GameScene::setLockUpdate() {
-    if (++lockCount == 1) unscheduleUpdate();
+    if (++cycle.lockCount == 1) unscheduleUpdate();
 }
 
 void GameScene::unlockUpdate() {
-    if (lockCount <= 0) return;
-    if (--lockCount == 0) scheduleUpdate();
+    if (cycle.lockCount <= 0) return;
+    if (--cycle.lockCount == 0) scheduleUpdate();
 }
 
 void GameScene::moveJewel(Jewel* jewel, int direction) {
-    if (!jewel || boardMoving || !isJewelControler(jewel->col, jewel->row) || lockCount != 0) return;
+    if (!jewel || cycle.boardMoving || !isJewelControler(jewel->col, jewel->row) || cycle.lockCount != 0) return;
     if (getJewel(jewel->col, jewel->row) != jewel) return;
-    if (selectedJewel.get())
-        if (Node* marker = boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
-    selectedJewel = jewel;
+    if (cycle.selectedJewel.get())
+        if (Node* marker = board.boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
+    cycle.selectedJewel = jewel;
     int c = jewel->col, r = jewel->row;
     switch (direction) {
         case JEWEL_MOVE_LEFT: --c; break;
@@ -51,35 +51,35 @@ void GameScene::moveJewel(Jewel* jewel, int direction) {
         deActiveJewel(jewel);
         return;
     }
-    if (!tutorialJewels.empty()) {
+    if (!intro.tutorialJewels.empty()) {
         std::vector<Jewel*> pair;
-        for (const auto& w : tutorialJewels)
+        for (const auto& w : intro.tutorialJewels)
             if (Jewel* t = w.get()) pair.push_back(t);
         if (!hasContaint(c, r, pair)) return;
     }
-    swapJewel(jewel, jewelGrid[c][r]);
+    swapJewel(jewel, board.jewelGrid[c][r]);
 }
 
 void GameScene::swapJewel(Jewel* a, Jewel* b) {
-    if (gameStatus != 0 || !a || !b || boardMoving || lockCount != 0) return;
+    if (status.gameStatus != GameStatus::Playing || !a || !b || cycle.boardMoving || cycle.lockCount != 0) return;
     if (!isJewelControler(a->col, a->row) || !isJewelControler(b->col, b->row)) return;
     int64_t now = Clock::microseconds() / 1000;
-    if (std::llabs(now - lastSwapTime) < 1000) return;
-    lastSwapTime = now;
-    comboCount = 0;
-    turnDone = false;
-    if ((currentLevelIndex == 2 || currentLevelIndex == 1) && !tutorialJewels.empty()) {
-        tutorialJewels.clear();
-        boardLayer->removeChildByTag(99);
-        boardLayer->removeChildByTag(1001);
+    if (std::llabs(now - cycle.lastSwapTime) < 1000) return;
+    cycle.lastSwapTime = now;
+    status.comboCount = 0;
+    cycle.turnDone = false;
+    if ((currentLevelIndex == 2 || currentLevelIndex == 1) && !intro.tutorialJewels.empty()) {
+        intro.tutorialJewels.clear();
+        board.boardLayer->removeChildByTag(99);
+        board.boardLayer->removeChildByTag(1001);
         for (int c = 0; c < COLS; ++c)
             for (int r = 0; r < ROWS; ++r)
-                if (isJewel(c, r)) jewelGrid[c][r]->registerTouch();
+                if (isJewel(c, r)) board.jewelGrid[c][r]->registerTouch();
         if (currentLevelIndex == 1) {
-            tutorialPending = true;
-            if (++tutorialStep == 7) {
-                for (int c = 2; c <= 7; ++c) genLayer->setTileGID(5, Vec2(c, 2));
-                genLayer->removeTileAt(Vec2(1, 7));
+            intro.tutorialPending = true;
+            if (++intro.tutorialStep == 7) {
+                for (int c = 2; c <= 7; ++c) board.genLayer->setTileGID(5, Vec2(c, 2));
+                board.genLayer->removeTileAt(Vec2(1, 7));
             }
         }
     }
@@ -89,8 +89,8 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
     activeJewel(b);
     std::swap(a->col, b->col);
     std::swap(a->row, b->row);
-    jewelGrid[a->col][a->row] = a;
-    jewelGrid[b->col][b->row] = b;
+    board.jewelGrid[a->col][a->row] = a;
+    board.jewelGrid[b->col][b->row] = b;
 
     bool specialPair = a->style == 80 || b->style == 80 || (a->style != 0 && b->style != 0);
     if (specialPair) {
@@ -101,7 +101,7 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
         if (m1.empty() && m2.empty()) {
             playFailedSwap(a, b, pa, pb);
             countSuggestTime = 0;
-            selectedJewel.reset();
+            cycle.selectedJewel.reset();
             return;
         }
         if (m1.size() >= 3) setStyleJewel(m1, b);
@@ -109,17 +109,17 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
         moveJewelToPostion(a, pb, 0.1f);
         moveJewelToPostion(b, pa, 0.1f);
     }
-    if (isGameCountMove(gameData->gameType)) timeCount();
+    if (isGameCountMove(gameData->type)) timeCount();
     countSuggestTime = 0;
-    selectedJewel.reset();
+    cycle.selectedJewel.reset();
 }
 
 void GameScene::playFailedSwap(Jewel* a, Jewel* b, Vec2 pa, Vec2 pb) {
-    turnDone = true;
+    cycle.turnDone = true;
     std::swap(a->col, b->col);
     std::swap(a->row, b->row);
-    jewelGrid[a->col][a->row] = a;
-    jewelGrid[b->col][b->row] = b;
+    board.jewelGrid[a->col][a->row] = a;
+    board.jewelGrid[b->col][b->row] = b;
     auto thereAndBack = [this](Jewel* j, Vec2 there, Vec2 back) {
         Action* act = Sequence::create({MoveTo::create(0.2f, there), MoveTo::create(0.2f, back),
                                         CallFunc::create([this, j] { deActiveJewel(j); })});
@@ -138,8 +138,8 @@ void GameScene::moveJewelToPostion(Jewel* jewel, Vec2 point, float duration) {
     Action* act = Sequence::create({EaseSineOut::create(MoveTo::create(duration, point)),
                                     CallFunc::create([this, jewel] {
                                         if (jewel->isMarked()) {
-                                            if (gameData->gameType == "clear_boom") unlockBoom(jewel);
-                                            else if (gameData->gameType == "clear_sequen") sequenCathJewels(jewel);
+                                            if (gameData->type == GameType::ClearBoom) unlockBoom(jewel);
+                                            else if (gameData->type == GameType::ClearSequen) sequenCathJewels(jewel);
                                         } else {
                                             deActiveJewel(jewel);
                                         }
@@ -268,13 +268,13 @@ void GameScene::collectAllJewel() {
     collectGroups(h, false);
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
-            if (Jewel* j = getMapJewel(c, r) ? jewelGrid[c][r] : nullptr; j && !j->isMarked()) j->movedLastStep = false;
-    idleSeconds = 0;
-    ++comboCount;
+            if (Jewel* j = getMapJewel(c, r) ? board.jewelGrid[c][r] : nullptr; j && !j->isMarked()) j->movedLastStep = false;
+    cycle.idleSeconds = 0;
+    ++status.comboCount;
     MusicManager::sharedEngine()->playEffect("jewels_matched.mp3");
     for (int c = 0; c < COLS; ++c) {
         for (int r = 0; r < ROWS; ++r) {
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             if (!getMapJewel(c, r) || !j || !j->isMarked()) continue;
             setTileIDJewel(0, Vec2(c, r));
             addPointTextEffect(j, 1);
@@ -284,17 +284,17 @@ void GameScene::collectAllJewel() {
 }
 
 void GameScene::addPointTextEffect(Jewel* jewel, int count) {
-    if (comboCount == 0) comboCount = 1;
-    int points = count * 10 * comboCount;
-    int old = score;
-    score += points;
-    updateStarMeter(old, score);
-    if (!boardLayer) return;
+    if (status.comboCount == 0) status.comboCount = 1;
+    int points = count * 10 * status.comboCount;
+    int old = status.score;
+    status.score += points;
+    updateStarMeter(old, status.score);
+    if (!board.boardLayer) return;
     LabelTTF* label = LabelTTF::create(std::to_string(points), "qua.ttf", 30);
     if (!label) return;
     label->setColor(Color3B{255, 255, 0});
     label->setPosition(getPosition(jewel->col, jewel->row));
-    boardLayer->addChild(label, 40);
+    board.boardLayer->addChild(label, 40);
     label->runAction(Sequence::create(
         {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
          CallFunc::create([this, label] { removeObject(label); })}));
@@ -302,17 +302,17 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
 
 void GameScene::addTextCombo() {
     const char* picture = nullptr;
-    if (comboCount >= 10) picture = "combo4.png";
-    else if (comboCount >= 8) picture = "combo3.png";
-    else if (comboCount >= 6) picture = "combo2.png";
-    else if (comboCount >= 3) picture = "combo1.png";
+    if (status.comboCount >= 10) picture = "combo4.png";
+    else if (status.comboCount >= 8) picture = "combo3.png";
+    else if (status.comboCount >= 6) picture = "combo2.png";
+    else if (status.comboCount >= 3) picture = "combo1.png";
     if (!picture) return;
-    comboCount = 0;
+    status.comboCount = 0;
     addTextCenterEffect(picture);
 }
 
 void GameScene::updateCountJewel(Jewel* jewel) {
-    if (!gameData || gameData->gameType != "clear_jewel") return;
+    if (!gameData || gameData->type != GameType::ClearJewel) return;
     for (const auto& goal : gameData->jewelGoals) {
         if (goal->count <= 0) continue;
         bool bomb = jewel->style == 80 && goal->effect == 80;

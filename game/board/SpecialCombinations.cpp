@@ -40,7 +40,7 @@ Vec2 cellOf(const Jewel* j) { return Vec2(static_cast<float>(j->col), static_cas
 
 // Lights a bolt from `from` to the target; the target is struck 0.6 s later.
 void bolt(GameScene& scene, Vec2 from, Jewel* target) {
-    if (!target || !scene.boardLayer) return;
+    if (!target || !scene.board.boardLayer) return;
     int colour = target->kind == Jewel::KIND_COLOUR_BOMB ? 2 : target->kind;
     Texture2D* tex = scene.sheetTexture(GameScene::SHEET_PARTICLE, colour);
     Sprite* picture = tex ? Sprite::createWithTexture(tex) : Sprite::create();
@@ -55,7 +55,7 @@ void bolt(GameScene& scene, Vec2 from, Jewel* target) {
     scene.activeJewel(target);
     scene.setLockUpdate();
     if (!bar) {
-        scene.boardLayer->runAction(Sequence::create({DelayTime::create(0.6f), CallFunc::create(strike)}));
+        scene.board.boardLayer->runAction(Sequence::create({DelayTime::create(0.6f), CallFunc::create(strike)}));
         return;
     }
     bar->setType(ProgressTimer::Type::BAR);
@@ -68,14 +68,14 @@ void bolt(GameScene& scene, Vec2 from, Jewel* target) {
     if (width > 0) bar->setScaleX(d.length() / width);
     bar->setRotation(-std::atan2(d.y, d.x) * 180.0f / 3.14159265f);
     bar->setPercentage(0);
-    scene.boardLayer->addChild(bar, 40);
+    scene.board.boardLayer->addChild(bar, 40);
     bar->runAction(Sequence::create({ProgressFromTo::create(0.1f, 0, 100), DelayTime::create(0.5f), Hide::create(),
                                      CallFunc::create(strike), RemoveSelf::create()}));
 }
 
 // Runs `fn` on the board `seconds` from now.
 void later(GameScene& scene, float seconds, std::function<void()> fn) {
-    scene.boardLayer->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(fn))}));
+    scene.board.boardLayer->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(fn))}));
 }
 
 // The lightning common to every colour bomb pair: the overlay and one busy count until 1 s
@@ -122,7 +122,7 @@ void colourBombWithPlain(GameScene& scene, Jewel* bomb, Jewel* plain) {
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = 0; r < GameScene::ROWS; ++r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r) || aboveBoard(j)) continue;
             choose(scene, j);
             targets.push_back(j);
@@ -143,7 +143,7 @@ void colourBombWithColourBomb(GameScene& scene, Jewel* mover, Jewel* other) {
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = 0; r < GameScene::ROWS; ++r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             if (j == mover || j == other || j->isMarked() || scene.getMapIce(c, r) || aboveBoard(j)) continue;
             choose(scene, j);
             all.push_back(j);
@@ -178,7 +178,7 @@ void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = GameScene::ROWS - 1; r >= 0; --r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r)) continue;
             choose(scene, j);
             targets.push_back(j);
@@ -198,7 +198,7 @@ void colourBombWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     for (int c = 1; c <= 8; ++c)
         for (int r = 9; r >= 1; --r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             // The stripe itself is of its colour and is struck like the others; it counts
             // in n, and so in every delay below.
             if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r)) continue;
@@ -298,18 +298,18 @@ void areaWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
 }  // namespace
 
 void GameScene::addDimOverlay(float seconds) {
-    if (!boardLayer) return;
+    if (!board.boardLayer) return;
     const float scale = boardScale() > 0 ? boardScale() : 1.0f;
     const Size visible = Director::getInstance()->getVisibleSize();
     LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 130}, visible.width / scale, visible.height / scale);
     if (!dim) return;
-    dim->setPosition(boardLayer->convertToNodeSpace(VisibleRect::leftBottom()));
-    boardLayer->addChild(dim, 30);
+    dim->setPosition(board.boardLayer->convertToNodeSpace(VisibleRect::leftBottom()));
+    board.boardLayer->addChild(dim, 30);
     dim->runAction(Sequence::create({DelayTime::create(seconds), RemoveSelf::create()}));
 }
 
 float GameScene::fireChain(Jewel* from, const std::vector<Jewel*>& targets) {
-    if (!boardLayer) return 0;
+    if (!board.boardLayer) return 0;
     // Each bolt starts where the previous target stands; if that piece has gone by then the
     // bolt still starts from its place, so no chosen target is left unstruck.
     Vec2 at = from ? from->getPosition() : Vec2();

@@ -22,7 +22,7 @@
 using namespace engine;
 
 void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
-    if (!stripe || !boardLayer) return;
+    if (!stripe || !board.boardLayer) return;
     const int c = stripe->col, r = stripe->row;
     const Vec2 from = stripe->getPosition();
     // The lines swept: the stripe's own, and with `wide` its two neighbours too.
@@ -36,7 +36,7 @@ void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
             for (int p = start; p >= 0 && p <= (vertical ? ROWS - 1 : COLS - 1); p += dir) {
                 const int pc = vertical ? line : p, pr = vertical ? p : line;
                 if (!isJewelExist(pc, pr)) continue;
-                Jewel* j = jewelGrid[pc][pr];
+                Jewel* j = board.jewelGrid[pc][pr];
                 if (!j || j->isMarked()) continue;
                 if (!getMapIce(pc, pr) && j->kind != Jewel::KIND_ROCK) {
                     activeJewel(j);
@@ -71,7 +71,7 @@ void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
         copy->setScale(stripe->getScaleX());
         copy->setPosition(from);
         copy->setStreak(50 * stripe->getScaleX(), sheetTexture(SHEET_LINE_EFFECT, stripe->kind));
-        boardLayer->addChild(copy, 40);
+        board.boardLayer->addChild(copy, 40);
         setLockUpdate();
         copy->runAction(Sequence::create(steps));
     }
@@ -79,12 +79,12 @@ void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
 }
 
 void GameScene::blastArea(Jewel* bomb) {
-    if (!bomb || !boardLayer) return;
+    if (!bomb || !board.boardLayer) return;
     EffectBoom* boom = EffectBoom::create();
     boom->setScene(this);
     boom->addSource(sheetTexture(SHEET_AREA_EFFECT, bomb->kind), bomb, this);
     addEffectBoom(bomb, boom);
-    boardLayer->addChild(boom, 40);
+    board.boardLayer->addChild(boom, 40);
     setLockUpdate();
     MusicManager::sharedEngine()->playEffect("bomb_explode.mp3");
 }
@@ -100,7 +100,7 @@ void GameScene::addEffectBoom(Jewel* jewel, EffectBoom* boom) {
                 continue;
             }
             if (!isJewel(x, y)) continue;
-            Jewel* j = jewelGrid[x][y];
+            Jewel* j = board.jewelGrid[x][y];
             if (j->isMarked()) continue;
             if (getMapIce(x, y)) {
                 clearIce(x, y);

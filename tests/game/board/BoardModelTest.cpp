@@ -145,8 +145,8 @@ TEST_F(BoardModelTest, RockWithoutLevelDrawsFromTheStoneTable) {
             ASSERT_NE(rock, nullptr);
             EXPECT_EQ(rock->rockLevel, k.level) << k.stones;
         }
-        EXPECT_EQ(game->limitLeft, 60);
-        EXPECT_EQ(game->rockLeft, 3);
+        EXPECT_EQ(view().limitLeft(), 60);
+        EXPECT_EQ(view().counters().rockLeft, 3);
     }
 }
 

@@ -73,12 +73,12 @@ TEST_F(MatchTest, WaitingWorkIsAMarkedPieceOrARun) {
     // During the bonus a run only counts once every bonus star has landed.
     at(1, 1)->kind = at(2, 1)->kind = at(3, 1)->kind = 5;
     EXPECT_TRUE(game->hasCollectAllJewel());
-    game->gameStatus = 3;
-    game->bonusCells.emplace_back(1, 1);
+    game->status.gameStatus = GameStatus::Bonus;
+    game->status.bonusCells.emplace_back(1, 1);
     EXPECT_FALSE(game->hasCollectAllJewel());
-    game->bonusCells.clear();
+    game->status.bonusCells.clear();
     EXPECT_TRUE(game->hasCollectAllJewel());
-    game->gameStatus = 0;
+    game->status.gameStatus = GameStatus::Playing;
 }
 
 TEST_F(MatchTest, MovesTheHintWouldShow) {

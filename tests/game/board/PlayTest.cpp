@@ -55,7 +55,7 @@ TEST_P(PlayTest, EveryMoveSettlesUntilTheLevelEnds) {
         ASSERT_TRUE(build(b.plan));
         srand48(GetParam());
         int moves = 0;
-        while (game->gameStatus == 0 && moves < 60) {
+        while (view().gameStatus() == 0 && moves < 60) {
             struct Move {
                 Jewel* a;
                 Jewel* b;
@@ -93,7 +93,7 @@ TEST_P(PlayTest, EveryMoveSettlesUntilTheLevelEnds) {
                 }
         }
         EXPECT_GT(moves, 0);
-        EXPECT_GE(game->score, 0);
+        EXPECT_GE(view().score(), 0);
     }
 }
 

@@ -216,9 +216,9 @@ TEST_F(FallRulesTest, AFallLegLastsLongerTheFartherItGoes) {
         ASSERT_TRUE(build(plan(f), "built"));
         Jewel* j = at(3, 5);
         game->sortJewelByCol(3);
-        int lock = game->lockCount;
+        int lock = view().lockCount();
         auto loud = game->getMoveJewel(j, false);
-        EXPECT_EQ(game->lockCount, lock + 1);
+        EXPECT_EQ(view().lockCount(), lock + 1);
         EXPECT_TRUE(j->dropPath.empty());
         float total = 0;
         for (auto* a : loud) total += a->getDuration();
@@ -226,7 +226,7 @@ TEST_F(FallRulesTest, AFallLegLastsLongerTheFartherItGoes) {
         // The same fall again, quiet: one step fewer (no landing sound).
         j->dropPath.push_back(GameScene::getPosition(j->col, j->row));
         EXPECT_EQ(game->getMoveJewel(j, true).size() + 1, loud.size());
-        game->lockCount = lock;
+        game->cycle.lockCount = lock;
     }
 }
 
@@ -269,8 +269,8 @@ TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
     EXPECT_FLOAT_EQ(std::fmod(fresh->getRotation(), 360.0f), 0.0f);
     EXPECT_FLOAT_EQ(special->getRotation(), 360.0f);
     EXPECT_FLOAT_EQ(rock->getRotation(), 0.0f);
-    EXPECT_EQ(game->lockCount, 1) << "the reshuffle let go of the board after 2 s";
-    EXPECT_EQ(game->idleSeconds, 0);
+    EXPECT_EQ(view().lockCount(), 1) << "the reshuffle let go of the board after 2 s";
+    EXPECT_EQ(game->cycle.idleSeconds, 0);
 }
 
 }  // namespace
