@@ -135,8 +135,8 @@ public:
     bool isEmptySlotJewel(int c, int r) const { return board.isEmptySlotJewel(c, r); }
     bool isSlotCanDropJewel(int c, int r) const { return board.isSlotCanDropJewel(c, r); }
     static bool isPlayableCell(int c, int r) { return BoardModel::isPlayableCell(c, r); }
-    Jewel* createJewel(int kind, int style);
-    Jewel* addJewel(int c, int r, int kind, int style, int rockLevel);
+    Jewel* createJewel(int kind, PieceStyle style);
+    Jewel* addJewel(int c, int r, int kind, PieceStyle style, int rockLevel);
     Jewel* createRock(int kind, int level);
     engine::Sprite* createMapSprite(int gid);
 
@@ -150,6 +150,10 @@ public:
     // The picture of a piece by group and kind (1 to 5); null when not loaded.
     engine::Texture2D* sheetTexture(int group, int kind) const;
     engine::Texture2D* colourBombTexture() const { return colourBombSheet; }
+    // The picture a style has of its own for a colour: the plain, striped or area sheet of
+    // that colour, or the colour-bomb sheet; false (and `out` untouched) for a style that
+    // has none (the wide forms, which exist only while going off).
+    bool styleSheet(PieceStyle style, int kind, engine::Texture2D*& out) const;
 
     // ---- matching ----
     std::vector<Jewel*> getCollectJewels(Jewel* jewel) const;
@@ -199,7 +203,7 @@ public:
     void reCreateJewel(engine::Node* node);
 
     // ---- special jewels (what a special does when it goes off comes with the effects) ----
-    void setEffectJewel(Jewel* jewel, int style);
+    void setEffectJewel(Jewel* jewel, PieceStyle style);
     void setJewelEffectDelay(engine::Node* node);
     void runEffectJewel(Jewel* jewel);
     void collectEffectSlide(Jewel* jewel);
@@ -319,7 +323,7 @@ private:
     Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
     void markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h);
     void collectGroups(const std::vector<Jewel*>& list, bool vertical);
-    void awardGroupSpecial(const std::vector<Jewel*>& group, int style);
+    void awardGroupSpecial(const std::vector<Jewel*>& group, PieceStyle style);
     void playFailedSwap(Jewel* a, Jewel* b, engine::Vec2 pa, engine::Vec2 pb);
     void shrinkAway(Jewel* jewel);
     void settleBoard();

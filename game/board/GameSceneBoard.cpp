@@ -32,15 +32,10 @@ void GameScene::setTileIDJewel(int id, engine::Vec2 cell) {
 
 // ---- piece creation ----
 
-Jewel* GameScene::createJewel(int kind, int style) {
+Jewel* GameScene::createJewel(int kind, PieceStyle style) {
     engine::Texture2D* tex = nullptr;
-    switch (style) {
-        case 50: tex = sheetTexture(SHEET_STYLE_50, kind); break;
-        case 60: tex = sheetTexture(SHEET_STYLE_60, kind); break;
-        case 70: tex = sheetTexture(SHEET_STYLE_70, kind); break;
-        case 80: tex = colourBombSheet; kind = Jewel::KIND_COLOUR_BOMB; break;
-        default: tex = sheetTexture(SHEET_NORMAL, kind); break;
-    }
+    if (!styleSheet(style, kind, tex)) tex = sheetTexture(SHEET_NORMAL, kind);
+    if (style == PieceStyle::ColourBomb) kind = kinds::COLOUR_BOMB;
     Jewel* j = Jewel::create(tex);
     if (!j) return nullptr;
     j->setGameScene(this);
@@ -49,12 +44,12 @@ Jewel* GameScene::createJewel(int kind, int style) {
     return j;
 }
 
-Jewel* GameScene::addJewel(int c, int r, int kind, int style, int rockLevel) {
+Jewel* GameScene::addJewel(int c, int r, int kind, PieceStyle style, int rockLevel) {
     Jewel* j;
-    if (kind > 89) {
+    if (kinds::isRock(kind)) {
         j = createRock(kind, rockLevel);
     } else {
-        if (kind <= 0) kind = static_cast<int>(lrand48() % 5 + 1);
+        if (kind <= kinds::RANDOM) kind = kinds::randomColour();
         j = createJewel(kind, style);
     }
     if (!j) return nullptr;
@@ -269,11 +264,13 @@ void GameScene::placePieces() {
             if (!p) {
                 engine::log("level file: \"jewel\" tile %d at (%d, %d) has no tile properties", gid, c, r);
             } else if (p->name == "jewel") {
-                j = p->effect < 6 ? addJewel(c, r, p->effect, 0, 0) : addJewel(c, r, -1, p->effect, 0);
+                // An "effect" up to 5 is the colour (0 a random one), above it the style.
+                j = p->effect <= kinds::LAST_COLOUR ? addJewel(c, r, p->effect, PieceStyle::Plain, 0)
+                                                    : addJewel(c, r, -1, toStyle(p->effect), 0);
             } else if (p->name == "rock") {
-                j = addJewel(c, r, Jewel::KIND_ROCK, 0, p->level);
+                j = addJewel(c, r, kinds::ROCK, PieceStyle::Plain, p->level);
             } else if (p->name == "jewel_word") {
-                j = addJewel(c, r, 0, 0, 0);
+                j = addJewel(c, r, kinds::RANDOM, PieceStyle::Plain, 0);
                 if (j && gameData && nextLetter < gameData->letters.size()) {
                     j->letter = new std::string(gameData->letters[nextLetter]);
                     j->letterIndex = static_cast<int>(nextLetter++);

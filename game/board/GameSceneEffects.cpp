@@ -30,27 +30,20 @@
 
 using namespace engine;
 
-void GameScene::setEffectJewel(Jewel* jewel, int style) {
+void GameScene::setEffectJewel(Jewel* jewel, PieceStyle style) {
     if (!jewel) return;
-    if (jewel->kind == Jewel::KIND_COLOUR_BOMB) jewel->kind = static_cast<int>(lrand48() % 5 + 1);
+    if (jewel->kind == kinds::COLOUR_BOMB) jewel->kind = kinds::randomColour();
     Vec2 own(static_cast<float>(jewel->col), static_cast<float>(jewel->row));
     clearEffect(own, own, jewel->kind);
     if (jewel->letter) jewel->removeAllChildren();
     jewel->setStyle(style);
+    // A plain piece or a wide form keeps the picture it has.
     Texture2D* tex = nullptr;
-    switch (style) {
-        case 50: tex = sheetTexture(SHEET_STYLE_50, jewel->kind); break;
-        case 60: tex = sheetTexture(SHEET_STYLE_60, jewel->kind); break;
-        case 70: tex = sheetTexture(SHEET_STYLE_70, jewel->kind); break;
-        case 80:
-            tex = colourBombSheet;
-            jewel->kind = Jewel::KIND_COLOUR_BOMB;
-            break;
-        default: break;
-    }
+    if (style != PieceStyle::Plain) styleSheet(style, jewel->kind, tex);
+    if (style == PieceStyle::ColourBomb) jewel->kind = kinds::COLOUR_BOMB;
     if (jewel->letter) {
-        log("-------------- %s  %c", jewel->letter->c_str(), style);
-        if (style != 0) {
+        log("-------------- %s  %c", jewel->letter->c_str(), styleValue(style));
+        if (style != PieceStyle::Plain) {
             delete jewel->letter;
             jewel->letter = nullptr;
             jewel->removeChildByTag(150001);
@@ -84,13 +77,13 @@ void GameScene::runEffectJewel(Jewel* jewel) {
         clearEffect(own, own, jewel->kind);
     }
     switch (jewel->style) {
-        case 50: sweepLine(jewel, false, false); break;
-        case 51: sweepLine(jewel, false, true); break;
-        case 60: sweepLine(jewel, true, false); break;
-        case 61: sweepLine(jewel, true, true); break;
-        case 70:
-        case 71: blastArea(jewel); break;
-        case 80:
+        case PieceStyle::RowStripe: sweepLine(jewel, false, false); break;
+        case PieceStyle::WideRowStripe: sweepLine(jewel, false, true); break;
+        case PieceStyle::ColumnStripe: sweepLine(jewel, true, false); break;
+        case PieceStyle::WideColumnStripe: sweepLine(jewel, true, true); break;
+        case PieceStyle::Area:
+        case PieceStyle::WideArea: blastArea(jewel); break;
+        case PieceStyle::ColourBomb:
             if (Jewel* partner = bombPartner(jewel)) createCollectEffectJewel(jewel, partner);
             break;
         default: break;
@@ -98,7 +91,7 @@ void GameScene::runEffectJewel(Jewel* jewel) {
     if (!jewel->isMarked() || jewel->effectStarted) return;
     jewel->effectStarted = true;
     if (getJewel(c, r) == jewel) setJewel(c, r, nullptr);
-    if (jewel->style == 0 && jewel->kind < 50) flyToBoss(jewel);
+    if (jewel->style == PieceStyle::Plain && kinds::isColourKind(jewel->kind)) flyToBoss(jewel);
     if (jewel->kind == Jewel::KIND_ROCK && board.boardLayer) {
         if (ParticleSystemQuad* dust = ParticleSystemQuad::create("stone_drop.plist")) {
             dust->setAutoRemoveOnFinish(true);
@@ -171,18 +164,18 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
         }
     } else {
         jewel->collectState = Jewel::COLLECT_MARKED;
-        if (jewel->style == 80) {
+        if (jewel->style == PieceStyle::ColourBomb) {
             ++status.comboCount;
             // The colour is fixed here, so the bomb strikes the colour its partner had now.
             Jewel* partner = bombPartner(jewel);
             jewel->partner = partner;
-            if (partner) partner->setStyle(0);
+            if (partner) partner->setStyle(PieceStyle::Plain);
             runEffectJewel(jewel);
-            jewel->setStyle(0);
-        } else if (jewel->style != 0) {
+            jewel->setStyle(PieceStyle::Plain);
+        } else if (jewel->style != PieceStyle::Plain) {
             ++status.comboCount;
             runEffectJewel(jewel);
-            jewel->setStyle(0);
+            jewel->setStyle(PieceStyle::Plain);
         }
         setTileIDJewel(0, Vec2(c, r));
         runEffectJewel(jewel);
@@ -195,7 +188,7 @@ bool GameScene::clearAndRunEffectJewel() {
     bool any = false;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
-            if (!isJewel(c, r) || board.jewelGrid[c][r]->style == 0) continue;
+            if (!isJewel(c, r) || board.jewelGrid[c][r]->style == PieceStyle::Plain) continue;
             Jewel* j = board.jewelGrid[c][r];
             j->collectState = Jewel::COLLECT_MARKED;
             setTileIDJewel(0, Vec2(c, r));

@@ -160,7 +160,7 @@ void GameScene::addNewJewels() {
                     blocked = getMapJewel(c, m) || getMapBar(c, m) || getMapRope(c, m);
             }
             if (!entry || blocked) continue;
-            Jewel* j = addJewel(c, r, 0, 0, 0);
+            Jewel* j = addJewel(c, r, kinds::RANDOM, PieceStyle::Plain, 0);
             if (!j) continue;
             setTileIDJewel(j->kind, Vec2(c, r));
             float y = 0;
@@ -242,8 +242,8 @@ void GameScene::reshuffle() {
 
 void GameScene::reCreateJewel(Node* node) {
     auto* old = static_cast<Jewel*>(node);
-    log("recreate jewel %d", old->style);
-    if (old->style != 0) {
+    log("recreate jewel %d", styleValue(old->style));
+    if (old->style != PieceStyle::Plain) {
         delete old->letter;
         old->letter = nullptr;
         // The spin-out ends in this same frame but may not have taken its last step yet:
@@ -255,7 +255,7 @@ void GameScene::reCreateJewel(Node* node) {
         return;
     }
     if (getJewel(old->col, old->row) != old) return;  // the piece left its cell meanwhile
-    Jewel* j = addJewel(old->col, old->row, -1, 0, 0);
+    Jewel* j = addJewel(old->col, old->row, -1, PieceStyle::Plain, 0);
     if (!j) return;
     if (old->letter) {
         j->letter = new std::string(*old->letter);

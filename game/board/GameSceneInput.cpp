@@ -13,6 +13,17 @@ engine::Texture2D* GameScene::sheetTexture(int group, int kind) const {
     return sheets[group][kind];
 }
 
+bool GameScene::styleSheet(PieceStyle style, int kind, engine::Texture2D*& out) const {
+    switch (style) {
+        case PieceStyle::Plain: out = sheetTexture(SHEET_NORMAL, kind); return true;
+        case PieceStyle::RowStripe: out = sheetTexture(SHEET_STYLE_50, kind); return true;
+        case PieceStyle::ColumnStripe: out = sheetTexture(SHEET_STYLE_60, kind); return true;
+        case PieceStyle::Area: out = sheetTexture(SHEET_STYLE_70, kind); return true;
+        case PieceStyle::ColourBomb: out = colourBombSheet; return true;
+        default: return false;
+    }
+}
+
 void GameScene::choseJewel(Jewel* jewel) {
     // An armed hammer takes the touched piece here once items exist.
     if (status.gameStatus != GameStatus::Playing || !jewel || cycle.boardMoving || cycle.lockCount != 0) return;
@@ -49,28 +60,27 @@ static void showWholeTexture(Jewel* jewel, engine::Texture2D* tex) {
 }
 
 void GameScene::activeJewel(Jewel* jewel) {
-    if (!jewel || jewel->style != 0 || jewel->kind > 49 || !isJewel(jewel->col, jewel->row)) return;
+    if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
+        return;
     showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
 }
 
 void GameScene::deActiveJewel(Jewel* jewel) {
-    if (!jewel || jewel->style != 0 || jewel->kind > 49 || !isJewel(jewel->col, jewel->row)) return;
+    if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
+        return;
     showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
 }
 
 engine::Texture2D* GameScene::getTextureFromJewel(Jewel* jewel) const {
-    if (jewel->style == 80) return colourBombSheet;
-    return sheetTexture(SHEET_NORMAL, jewel->kind > 89 ? 1 : jewel->kind);
+    if (jewel->style == PieceStyle::ColourBomb) return colourBombSheet;
+    return sheetTexture(SHEET_NORMAL, kinds::isRock(jewel->kind) ? kinds::FIRST_COLOUR : jewel->kind);
 }
 
 engine::Texture2D* GameScene::getJewelCollectImage(const GameJewel* goal) const {
-    switch (goal->effect) {
-        case 0: return sheetTexture(SHEET_NORMAL, goal->type);
-        case 50: return sheetTexture(SHEET_STYLE_50, goal->type);
-        case 60: return sheetTexture(SHEET_STYLE_60, goal->type);
-        case 70: return sheetTexture(SHEET_STYLE_70, goal->type);
-        default: return colourBombSheet;
-    }
+    // A goal of any other effect shows the colour bomb.
+    engine::Texture2D* tex = colourBombSheet;
+    styleSheet(toStyle(goal->effect), goal->type, tex);
+    return tex;
 }
 
 void GameScene::unlockTouch() {

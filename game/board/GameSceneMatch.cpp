@@ -20,7 +20,7 @@ void addUnique(std::vector<Jewel*>& out, Jewel* j) {
 
 std::vector<Jewel*> GameScene::getCollectJewels(Jewel* jewel) const {
     std::vector<Jewel*> result;
-    if (!jewel || jewel->style == 80) return result;
+    if (!jewel || jewel->style == PieceStyle::ColourBomb) return result;
     const int kind = jewel->kind;
     // Walks one line of cells; every closed run of three or more is added in line order.
     auto scan = [&](int count, auto cellAt) {
@@ -53,7 +53,7 @@ std::vector<Jewel*> GameScene::collectJewelByRow(Jewel* jewel) const {
     for (int c = jewel->col + 1; c < COLS; ++c) {
         if (!isJewelCanCollect(c, jewel->row)) break;
         Jewel* j = board.jewelGrid[c][jewel->row];
-        if (j->isMarked() || j->kind != jewel->kind || j->style == 80) break;
+        if (j->isMarked() || j->kind != jewel->kind || j->style == PieceStyle::ColourBomb) break;
         out.push_back(j);
     }
     return out;
@@ -64,7 +64,7 @@ std::vector<Jewel*> GameScene::collectJewelByCol(Jewel* jewel) const {
     for (int r = jewel->row + 1; r < ROWS; ++r) {
         if (!isJewelCanCollect(jewel->col, r)) break;
         Jewel* j = board.jewelGrid[jewel->col][r];
-        if (j->isMarked() || j->kind != jewel->kind || j->style == 80) break;
+        if (j->isMarked() || j->kind != jewel->kind || j->style == PieceStyle::ColourBomb) break;
         out.push_back(j);
     }
     return out;
@@ -183,14 +183,14 @@ std::vector<Jewel*> GameScene::checkEatable(int c, int r) const {
     if (!isJewelControler(c, r)) return list;
     Jewel* j = board.jewelGrid[c][r];
     const int nb[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
-    if (j->style == 80 || j->style > 0) {
+    if (j->style == PieceStyle::ColourBomb || j->style != PieceStyle::Plain) {
         for (const auto& n : nb) {
             if (!isJewelControler(n[0], n[1])) continue;
             Jewel* k = board.jewelGrid[n[0]][n[1]];
-            if (j->style == 80 || k->style > 0) return {j, k};
+            if (j->style == PieceStyle::ColourBomb || k->style != PieceStyle::Plain) return {j, k};
         }
     }
-    if (j->kind < 90 && checkSwapJewel(c, r, list)) return list;
+    if (kinds::isJewelKind(j->kind) && checkSwapJewel(c, r, list)) return list;
     return {};
 }
 
@@ -204,7 +204,7 @@ Jewel* GameScene::searchAliveJewel() const {
     std::vector<Jewel*> found;
     for (int r = ROWS - 1; r >= 0; --r)
         for (int c = COLS - 1; c >= 0; --c)
-            if (isJewel(c, r) && board.jewelGrid[c][r]->style == 0) found.push_back(board.jewelGrid[c][r]);
+            if (isJewel(c, r) && board.jewelGrid[c][r]->style == PieceStyle::Plain) found.push_back(board.jewelGrid[c][r]);
     if (found.empty()) return nullptr;
     return found[static_cast<size_t>(lrand48()) % found.size()];
 }

@@ -322,7 +322,7 @@ void GameScene::pushMineral() {
         }
     for (int r = 8; r <= 9; ++r)
         for (int c = 1; c <= 8; ++c) {
-            Jewel* rock = addJewel(c, r, Jewel::KIND_ROCK, 0, 0);
+            Jewel* rock = addJewel(c, r, kinds::ROCK, PieceStyle::Plain, 0);
             if (!rock) continue;
             setTileIDJewel(rock->kind, cellOf(c, r));
             rock->setPosition(getPosition(c, r) - twoRows);

@@ -92,9 +92,9 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
     board.jewelGrid[a->col][a->row] = a;
     board.jewelGrid[b->col][b->row] = b;
 
-    bool specialPair = a->style == 80 || b->style == 80 || (a->style != 0 && b->style != 0);
+    bool specialPair = a->style == PieceStyle::ColourBomb || b->style == PieceStyle::ColourBomb || (a->style != PieceStyle::Plain && b->style != PieceStyle::Plain);
     if (specialPair) {
-        if (a->style == 0) moveJewelToPostionRunEffect(b, a, pa, 0.2f);
+        if (a->style == PieceStyle::Plain) moveJewelToPostionRunEffect(b, a, pa, 0.2f);
         else moveJewelToPostionRunEffect(a, b, pb, 0.2f);
     } else {
         std::vector<Jewel*> m1 = checkCollectJewel(b), m2 = checkCollectJewel(a);
@@ -157,7 +157,7 @@ void GameScene::moveJewelToPostionRunEffect(Jewel* mover, Jewel* other, Vec2 poi
     });
     auto unlock = CallFunc::create([this] { unlockUpdate(); });
     Action* act;
-    if (mover->style == 80 && other->style == 0)
+    if (mover->style == PieceStyle::ColourBomb && other->style == PieceStyle::Plain)
         act = Sequence::create({effect, unlock});
     else
         act = Sequence::create({EaseBounceOut::create(MoveTo::create(duration, point)),
@@ -172,19 +172,19 @@ void GameScene::setStyleJewel(const std::vector<Jewel*>& list, Jewel* jewel) {
         activeJewel(j);
         j->collectState = Jewel::COLLECT_MARKED;
     }
-    if (jewel->style != 0) return;
-    int style = 0;
+    if (jewel->style != PieceStyle::Plain) return;
+    PieceStyle style = PieceStyle::Plain;
     if (list.size() == 4) {
-        style = list[0]->row == list[1]->row ? 60 : 50;
+        style = list[0]->row == list[1]->row ? PieceStyle::ColumnStripe : PieceStyle::RowStripe;
     } else if (list.size() >= 5) {
         int across = 0, down = 0;
         for (size_t i = 1; i < list.size(); ++i) {
             if (list[i - 1]->row == list[i]->row) ++across;
             else if (list[i - 1]->col == list[i]->col) ++down;
         }
-        style = across > 0 && down > 0 ? 70 : 80;
+        style = across > 0 && down > 0 ? PieceStyle::Area : PieceStyle::ColourBomb;
     }
-    if (style == 0) return;
+    if (style == PieceStyle::Plain) return;
     jewel->setStyle(style);
     jewel->collectState = Jewel::COLLECT_NORMAL;
     setEffectJewel(jewel, style);
@@ -194,7 +194,7 @@ void GameScene::markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h) {
     for (;;) {
         Jewel* p = nullptr;
         for (size_t i = 0; i < v.size() && !p; ++i) {
-            if (v[i]->isMarked() || v[i]->style != 0) continue;
+            if (v[i]->isMarked() || v[i]->style != PieceStyle::Plain) continue;
             for (Jewel* x : h)
                 if (x == v[i]) { p = x; break; }
         }
@@ -212,22 +212,22 @@ void GameScene::markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h) {
         };
         markAround(v, true);
         markAround(h, false);
-        p->setStyle(70);
+        p->setStyle(PieceStyle::Area);
         p->collectState = Jewel::COLLECT_NORMAL;
-        setEffectJewel(p, 70);
+        setEffectJewel(p, PieceStyle::Area);
     }
 }
 
-void GameScene::awardGroupSpecial(const std::vector<Jewel*>& group, int style) {
+void GameScene::awardGroupSpecial(const std::vector<Jewel*>& group, PieceStyle style) {
     Jewel* chosen = nullptr;
     for (Jewel* j : group)
         if (j->movedLastStep) {
-            chosen = j->style == 0 ? j : nullptr;
+            chosen = j->style == PieceStyle::Plain ? j : nullptr;
             break;
         }
     bool anyMoved = false;
     for (Jewel* j : group) anyMoved |= j->movedLastStep;
-    if (!anyMoved && group.back()->style == 0) chosen = group.back();
+    if (!anyMoved && group.back()->style == PieceStyle::Plain) chosen = group.back();
     if (!chosen) return;
     chosen->setStyle(style);
     chosen->partner = chosen == group[0] ? group[1] : group[0];
@@ -254,7 +254,9 @@ void GameScene::collectGroups(const std::vector<Jewel*>& list, bool vertical) {
             j->collectState = Jewel::COLLECT_MARKED;
             group.push_back(j);
         }
-        if (group.size() >= 4) awardGroupSpecial(group, group.size() >= 5 ? 80 : (vertical ? 60 : 50));
+        if (group.size() >= 4)
+            awardGroupSpecial(group, group.size() >= 5 ? PieceStyle::ColourBomb
+                                                       : (vertical ? PieceStyle::ColumnStripe : PieceStyle::RowStripe));
         i = k;
     }
 }
@@ -315,7 +317,9 @@ void GameScene::updateCountJewel(Jewel* jewel) {
     if (!gameData || gameData->type != GameType::ClearJewel) return;
     for (const auto& goal : gameData->jewelGoals) {
         if (goal->count <= 0) continue;
-        bool bomb = jewel->style == 80 && goal->effect == 80;
-        if (bomb || (jewel->style == goal->effect && jewel->kind == goal->type)) actionTarget(&goal->count);
+        // A goal of colour bombs takes any bomb; the others need their colour and style.
+        const PieceStyle wanted = toStyle(goal->effect);
+        bool bomb = jewel->style == PieceStyle::ColourBomb && wanted == PieceStyle::ColourBomb;
+        if (bomb || (jewel->style == wanted && jewel->kind == goal->type)) actionTarget(&goal->count);
     }
 }

@@ -1,18 +1,5 @@
 #include "game/board/GameTypes.h"
 
-PieceStyle styleFromValue(int value) {
-    switch (value) {
-        case 50: return PieceStyle::RowStripe;
-        case 51: return PieceStyle::WideRowStripe;
-        case 60: return PieceStyle::ColumnStripe;
-        case 61: return PieceStyle::WideColumnStripe;
-        case 70: return PieceStyle::Area;
-        case 71: return PieceStyle::WideArea;
-        case 80: return PieceStyle::ColourBomb;
-        default: return PieceStyle::Plain;
-    }
-}
-
 GameType parseGameType(const std::string& text) {
     static const struct {
         const char* text;

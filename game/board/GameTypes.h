@@ -2,6 +2,7 @@
 // records and the simulator's dump use, so a value can cross those borders unchanged
 // (`static_cast<int>` out, the parse or check functions in).
 #pragma once
+#include <cstdlib>
 #include <string>
 
 // A piece's style: plain, a special jewel, or a special's stronger form while it goes off.
@@ -18,8 +19,10 @@ enum class PieceStyle : int {
 };
 
 inline int styleValue(PieceStyle s) { return static_cast<int>(s); }
-// The style a number stands for; Plain for a number that is no style.
-PieceStyle styleFromValue(int value);
+// The style of a number from a level file or a goal. Any number passes through unchanged
+// (an effect the tile file gives that is none of the above stays that number), so a piece
+// behaves as the file says whatever it says.
+inline PieceStyle toStyle(int value) { return static_cast<PieceStyle>(value); }
 inline bool isStripe(PieceStyle s) { return s == PieceStyle::RowStripe || s == PieceStyle::ColumnStripe; }
 inline bool isSpecial(PieceStyle s) { return s != PieceStyle::Plain; }
 
@@ -30,9 +33,12 @@ constexpr int RANDOM = 0;  // "a random colour" where a kind is asked for
 constexpr int FIRST_COLOUR = 1, LAST_COLOUR = 5, COLOURS = 5;
 constexpr int COLOUR_BOMB = 80;
 constexpr int ROCK = 90;
-// Kinds below this are jewels whose colour counts for matches and goals.
+// Kinds below this are jewels of a colour (the colour bomb and rocks are above).
 constexpr int FIRST_NON_COLOUR = 50;
+inline bool isColourKind(int kind) { return kind < FIRST_NON_COLOUR; }
 inline bool isColour(int kind) { return kind >= FIRST_COLOUR && kind <= LAST_COLOUR; }
+// One draw of the game's random stream: a colour from 1 to 5.
+inline int randomColour() { return static_cast<int>(lrand48() % COLOURS) + FIRST_COLOUR; }
 // A jewel in the board model's sense: anything that is not a rock (colour bombs included).
 inline bool isJewelKind(int kind) { return kind < ROCK; }
 inline bool isRock(int kind) { return kind >= ROCK; }

@@ -12,7 +12,7 @@
 Jewel* Jewel::createWith(engine::Texture2D* texture, const engine::Rect* rect) {
     auto* j = new (std::nothrow) Jewel();
     if (!j) return nullptr;
-    j->style = 0;
+    j->style = PieceStyle::Plain;
     bool ok = rect ? j->initWithTexture(texture, *rect) : j->initWithTexture(texture);
     if (!ok) {
         delete j;

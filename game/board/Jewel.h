@@ -13,6 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
+#include "game/board/GameTypes.h"
 
 class GameScene;
 
@@ -23,7 +24,7 @@ class Jewel : public engine::Sprite, public engine::TouchDelegate {
 public:
     static constexpr int TOUCH_IDLE = 2, TOUCH_STARTED = 0, TOUCH_USED = 1;
     static constexpr int COLLECT_NORMAL = 3, COLLECT_MARKED = 4;
-    static constexpr int KIND_COLOUR_BOMB = 80, KIND_ROCK = 90;
+    static constexpr int KIND_COLOUR_BOMB = kinds::COLOUR_BOMB, KIND_ROCK = kinds::ROCK;
 
     // Null texture is allowed (a picture that failed to load): the piece then has no touch area.
     static Jewel* create(engine::Texture2D* texture);
@@ -44,7 +45,7 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
 
-    void setStyle(int s) { style = s; }
+    void setStyle(PieceStyle s) { style = s; }
     void setGameScene(GameScene* scene) { gameScene = scene; }
     void setData(int c, int r, int k) { col = c; row = r; kind = k; }
     bool isMarked() const { return collectState == COLLECT_MARKED; }
@@ -58,7 +59,7 @@ public:
     int col = 0;
     int row = 0;
     int kind = 0;
-    int style = 0;
+    PieceStyle style = PieceStyle::Plain;
     int touchWidth = 0, touchHeight = 0;
     int rockLevel = 0;
     std::vector<engine::Vec2> dropPath;

@@ -34,8 +34,6 @@ namespace {
 constexpr float kChainStep = 0.15f;
 constexpr float kOverlayAfterLastBolt = 1.0f;
 
-bool isStripe(int style) { return style == 50 || style == 60; }
-
 Vec2 cellOf(const Jewel* j) { return Vec2(static_cast<float>(j->col), static_cast<float>(j->row)); }
 
 // Lights a bolt from `from` to the target; the target is struck 0.6 s later.
@@ -113,8 +111,8 @@ bool aboveBoard(const Jewel* j) { return j->getPositionY() > 0; }
 
 void colourBombWithPlain(GameScene& scene, Jewel* bomb, Jewel* plain) {
     auto atEnd = collectLater(scene, {bomb});
-    bomb->setStyle(0);
-    plain->setStyle(0);
+    bomb->setStyle(PieceStyle::Plain);
+    plain->setStyle(PieceStyle::Plain);
     const int colour = plain->kind;
     scene.setTileIDJewel(0, cellOf(bomb));
     std::vector<Jewel*> targets{plain};
@@ -135,8 +133,8 @@ void colourBombWithPlain(GameScene& scene, Jewel* bomb, Jewel* plain) {
 
 void colourBombWithColourBomb(GameScene& scene, Jewel* mover, Jewel* other) {
     auto atEnd = collectLater(scene, {mover, other});
-    mover->setStyle(0);
-    other->setStyle(0);
+    mover->setStyle(PieceStyle::Plain);
+    other->setStyle(PieceStyle::Plain);
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
     std::vector<Jewel*> all;
@@ -157,7 +155,7 @@ void colourBombWithColourBomb(GameScene& scene, Jewel* mover, Jewel* other) {
 }
 
 void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
-    Jewel* bomb = mover->style == 80 ? mover : other;
+    Jewel* bomb = mover->style == PieceStyle::ColourBomb ? mover : other;
     Jewel* area = bomb == mover ? other : mover;
     const int colour = area->kind;
     if (bomb == mover) {
@@ -167,8 +165,8 @@ void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
         scene.setJewel(mover->col, mover->row, mover);
         scene.setJewel(other->col, other->row, other);
     }
-    scene.setEffectJewel(area, 80);
-    bomb->setStyle(0);
+    scene.setEffectJewel(area, PieceStyle::ColourBomb);
+    bomb->setStyle(PieceStyle::Plain);
     bomb->kind = colour;
     if (Texture2D* tex = scene.sheetTexture(GameScene::SHEET_NORMAL, colour)) {
         bomb->setTexture(tex);
@@ -189,10 +187,10 @@ void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
 }
 
 void colourBombWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
-    Jewel* bomb = mover->style == 80 ? mover : other;
+    Jewel* bomb = mover->style == PieceStyle::ColourBomb ? mover : other;
     Jewel* stripe = bomb == mover ? other : mover;
     const int colour = stripe->kind;
-    bomb->setStyle(0);
+    bomb->setStyle(PieceStyle::Plain);
     bomb->setZOrder(42);
     std::vector<Jewel*> targets;
     for (int c = 1; c <= 8; ++c)
@@ -202,7 +200,7 @@ void colourBombWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
             // The stripe itself is of its colour and is struck like the others; it counts
             // in n, and so in every delay below.
             if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r)) continue;
-            if (j->style == 80 || j->style == 70) continue;
+            if (j->style == PieceStyle::ColourBomb || j->style == PieceStyle::Area) continue;
             targets.push_back(j);
         }
     const float n = static_cast<float>(targets.size());
@@ -211,8 +209,8 @@ void colourBombWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     const Vec2 bombAt = bomb->getPosition();
     for (size_t i = 0; i < targets.size(); ++i) {
         Jewel* j = targets[i];
-        if (j->style == 0) {
-            j->setStyle(lrand48() % 2 ? 50 : 60);
+        if (j->style == PieceStyle::Plain) {
+            j->setStyle(lrand48() % 2 ? PieceStyle::RowStripe : PieceStyle::ColumnStripe);
             j->runAction(Sequence::create({DelayTime::create(0.1f * static_cast<float>(i)),
                                            CallFuncN::create([s](Node* node) { s->setJewelEffectDelay(node); })}));
         }
@@ -249,8 +247,8 @@ void hitOwnCells(GameScene& scene, Jewel* a, Jewel* b) {
 
 void stripeWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     hitOwnCells(scene, mover, other);
-    mover->setStyle(50);
-    other->setStyle(60);
+    mover->setStyle(PieceStyle::RowStripe);
+    other->setStyle(PieceStyle::ColumnStripe);
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
     joinOnMoverCell(scene, mover, other);
@@ -261,8 +259,8 @@ void stripeWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
 void areaWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
-    other->setStyle(0);
-    mover->setStyle(71);
+    other->setStyle(PieceStyle::Plain);
+    mover->setStyle(PieceStyle::WideArea);
     scene.collectEffectSlide(mover);
     scene.collectEffectSlide(other);
 }
@@ -272,13 +270,13 @@ void areaWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
     joinOnMoverCell(scene, mover, other);
-    Jewel* area = mover->style == 70 ? mover : other;
+    Jewel* area = mover->style == PieceStyle::Area ? mover : other;
     Jewel* stripe = area == mover ? other : mover;
     // The area piece sweeps three lines across the stripe's direction, the stripe three
     // lines along its own.
-    const bool stripeAcross = stripe->style == 50;
-    area->setStyle(stripeAcross ? 61 : 51);
-    stripe->setStyle(stripeAcross ? 51 : 61);
+    const bool stripeAcross = stripe->style == PieceStyle::RowStripe;
+    area->setStyle(stripeAcross ? PieceStyle::WideColumnStripe : PieceStyle::WideRowStripe);
+    stripe->setStyle(stripeAcross ? PieceStyle::WideRowStripe : PieceStyle::WideColumnStripe);
     if (Texture2D* tex = scene.sheetTexture(stripeAcross ? GameScene::SHEET_STYLE_60 : GameScene::SHEET_STYLE_50,
                                             area->kind)) {
         area->setTexture(tex);
@@ -337,12 +335,14 @@ void GameScene::createCollectEffectJewel(Jewel* mover, Jewel* other) {
     if (!mover || !other) return;
     updateCountJewel(mover);
     updateCountJewel(other);
-    const int ms = mover->style, os = other->style;
-    if (ms == 80 && os == 0) colourBombWithPlain(*this, mover, other);
+    using S = PieceStyle;
+    const S ms = mover->style, os = other->style;
+    auto either = [ms, os](S a, bool (*b)(S)) { return (ms == a && b(os)) || (b(ms) && os == a); };
+    if (ms == S::ColourBomb && os == S::Plain) colourBombWithPlain(*this, mover, other);
     else if (isStripe(ms) && isStripe(os)) stripeWithStripe(*this, mover, other);
-    else if (ms == 70 && os == 70) areaWithArea(*this, mover, other);
-    else if ((ms == 70 && isStripe(os)) || (isStripe(ms) && os == 70)) areaWithStripe(*this, mover, other);
-    else if (ms == 80 && os == 80) colourBombWithColourBomb(*this, mover, other);
-    else if ((ms == 80 && os == 70) || (ms == 70 && os == 80)) colourBombWithArea(*this, mover, other);
-    else if ((ms == 80 && isStripe(os)) || (isStripe(ms) && os == 80)) colourBombWithStripe(*this, mover, other);
+    else if (ms == S::Area && os == S::Area) areaWithArea(*this, mover, other);
+    else if (either(S::Area, isStripe)) areaWithStripe(*this, mover, other);
+    else if (ms == S::ColourBomb && os == S::ColourBomb) colourBombWithColourBomb(*this, mover, other);
+    else if ((ms == S::ColourBomb && os == S::Area) || (ms == S::Area && os == S::ColourBomb)) colourBombWithArea(*this, mover, other);
+    else if (either(S::ColourBomb, isStripe)) colourBombWithStripe(*this, mover, other);
 }

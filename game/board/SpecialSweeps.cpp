@@ -41,7 +41,7 @@ void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
                 if (!getMapIce(pc, pr) && j->kind != Jewel::KIND_ROCK) {
                     activeJewel(j);
                     setTileIDJewel(0, Vec2(pc, pr));
-                    if (j->style != 0) j->partner = stripe;
+                    if (j->style != PieceStyle::Plain) j->partner = stripe;
                 }
                 const Vec2 at = j->getPosition();
                 if (vertical ? std::fabs(at.x - from.x) < 1 : std::fabs(at.y - from.y) < 1)
@@ -90,7 +90,7 @@ void GameScene::blastArea(Jewel* bomb) {
 }
 
 void GameScene::addEffectBoom(Jewel* jewel, EffectBoom* boom) {
-    const int radius = jewel->style == 71 ? 2 : 1;
+    const int radius = jewel->style == PieceStyle::WideArea ? 2 : 1;
     const int c = jewel->col, r = jewel->row;
     for (int x = c - radius; x <= c + radius; ++x) {
         for (int y = r - radius; y <= r + radius; ++y) {
@@ -111,7 +111,7 @@ void GameScene::addEffectBoom(Jewel* jewel, EffectBoom* boom) {
                 item->initMotion(jewel->getPosition(), getPosition(x, y));
                 boom->addItem(item);
             }
-            if (j->style == 80) j->partner = jewel;
+            if (j->style == PieceStyle::ColourBomb) j->partner = jewel;
             setTileIDJewel(0, Vec2(x, y));
             collectEffectSlide(j);
         }

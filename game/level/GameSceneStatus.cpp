@@ -222,7 +222,7 @@ void GameScene::updateGameStatus(float) {
     if (!status.bonusCells.empty() || hasCollectAllJewel() || hasPush()) return;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
-            if (Jewel* j = getMapJewel(c, r) ? board.jewelGrid[c][r] : nullptr; j && j->style != 0 && !j->isMarked())
+            if (Jewel* j = getMapJewel(c, r) ? board.jewelGrid[c][r] : nullptr; j && j->style != PieceStyle::Plain && !j->isMarked())
                 j->collectState = Jewel::COLLECT_MARKED;
     if (clearAndRunEffectJewel()) return;
     bool busy = false;

@@ -111,7 +111,7 @@ TEST_F(BoardModelTest, JewelTilesChooseThePieces) {
         ASSERT_NE(j, nullptr);
         if (k.kind) EXPECT_EQ(j->kind, k.kind);
         else EXPECT_TRUE(j->kind >= 1 && j->kind <= 5) << j->kind;
-        EXPECT_EQ(j->style, k.style);
+        EXPECT_EQ(styleValue(j->style), k.style);
         EXPECT_EQ(j->rockLevel, k.rock);
         EXPECT_EQ(j->col, k.c);
         EXPECT_EQ(j->row, 1);

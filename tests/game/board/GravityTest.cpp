@@ -75,7 +75,7 @@ TEST_F(GravityTest, NewPiecesEnterAsAColumnAboveTheBoard) {
     EXPECT_EQ(at(5, 2)->getPositionY(), 77) << "-231 + 154 is below 0";
     EXPECT_EQ(at(5, 1)->getPositionY(), 231) << "77 + 154";
     EXPECT_EQ(at(5, 1)->getPositionX(), 385);
-    EXPECT_EQ(at(5, 1)->style, 0);
+    EXPECT_EQ(styleValue(at(5, 1)->style), 0);
 }
 
 // A level file without bars around the field: nothing may fall into row 10 or slide into

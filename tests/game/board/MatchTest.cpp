@@ -57,12 +57,12 @@ TEST_F(MatchTest, WaitingWorkIsAMarkedPieceOrARun) {
     EXPECT_FALSE(game->hasCollectAllJewel());
     for (int c = 1; c <= 3; ++c) {  // three colour bombs side by side are no line
         at(c, 5)->kind = Jewel::KIND_COLOUR_BOMB;
-        at(c, 5)->style = 80;
+        at(c, 5)->style = toStyle(80);
     }
     EXPECT_FALSE(game->hasCollectAllJewel());
     for (int c = 1; c <= 3; ++c) {
         at(c, 5)->kind = 2;
-        at(c, 5)->style = 0;
+        at(c, 5)->style = toStyle(0);
     }
     EXPECT_TRUE(game->hasCollectAllJewel()) << "the same cells in one colour are";
     for (int c = 1; c <= 3; ++c) at(c, 5)->kind = (c + 5) % 2 ? 3 : 4;  // the checkerboard again
@@ -128,7 +128,7 @@ TEST_F(MatchTest, NoPlainJewelToPick) {
     s.layers["gen"] = gametest::emptyRows();
     ASSERT_TRUE(build(s, "built"));
     EXPECT_EQ(game->searchAliveJewel(), nullptr);
-    at(3, 4)->setStyle(0);
+    at(3, 4)->setStyle(toStyle(0));
     EXPECT_EQ(game->searchAliveJewel(), at(3, 4));
 }
 

@@ -55,7 +55,7 @@ TEST_F(SwapTest, TheSwappedPieceBecomesTheSpecialItsLineEarns) {
         Jewel* mover = at(k.c, k.r);
         const int kind = mover->kind;
         game->moveJewel(mover, k.direction);
-        EXPECT_EQ(mover->style, k.style);
+        EXPECT_EQ(styleValue(mover->style), k.style);
         EXPECT_EQ(mover->kind, k.style == 80 ? 80 : kind);
         EXPECT_EQ(mover->isMarked(), k.style == 0);
         EXPECT_EQ(markedCount(game), k.marked);
@@ -189,7 +189,7 @@ TEST_F(SwapTest, CascadesScoreMoreAndFallsMakeTheOtherStripe) {
         ASSERT_TRUE(game->dismissMission());
         ASSERT_TRUE(settle()) << boardText();
         EXPECT_EQ(at(k.endC, k.endR), faller) << boardText();
-        EXPECT_EQ(faller->style, k.style);
+        EXPECT_EQ(styleValue(faller->style), k.style);
         EXPECT_EQ(view().score(), 3 * 10 + 3 * 20);
     }
 }
@@ -215,7 +215,7 @@ TEST_F(SwapTest, LinesOnTheStartingBoardMakeTheirSpecialsToo) {
         for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
         ASSERT_TRUE(game->dismissMission());
         ASSERT_TRUE(settle()) << boardText();
-        EXPECT_EQ(special->style, k.style);
+        EXPECT_EQ(styleValue(special->style), k.style);
         EXPECT_EQ(special->kind, k.kind);
         EXPECT_NE(special->getParent(), nullptr);
         EXPECT_EQ(at(special->col, special->row), special.get());

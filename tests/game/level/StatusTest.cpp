@@ -184,7 +184,7 @@ TEST_F(StatusTest, GoalWidgetsCountDownOnlyTheirOwnCounter) {
     Jewel* probe = at(4, 4);
     for (const Case& k : cases) {
         probe->kind = k.kind;
-        probe->setStyle(k.style);
+        probe->setStyle(toStyle(k.style));
         game->updateCountJewel(probe);
         std::vector<int> counts;
         for (const auto& g : goals) counts.push_back(g->count);

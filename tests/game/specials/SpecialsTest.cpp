@@ -198,7 +198,7 @@ TEST_F(SpecialsTest, AColourBombWithAnAreaBombLeavesAColourBomb) {
         ASSERT_TRUE(settle());
         EXPECT_TRUE(bomb.expired());
         ASSERT_NE(area.get(), nullptr);
-        EXPECT_EQ(area.get()->style, 80);
+        EXPECT_EQ(styleValue(area.get()->style), 80);
         EXPECT_EQ(area.get()->kind, 80);
         for (const auto& w : ones) EXPECT_TRUE(w.expired());
         expectConsistentBoard();
@@ -221,8 +221,8 @@ TEST_F(SpecialsTest, AColourBombWithAStripeTurnsEveryPieceOfItsColourIntoStripes
     for (const auto& w : ones) {
         Jewel* j = w.get();
         ASSERT_NE(j, nullptr);
-        if (j->col == 7 && j->row == 7) EXPECT_EQ(j->style, 70);
-        else if (j->style == 50 || j->style == 60) ++turned;
+        if (j->col == 7 && j->row == 7) EXPECT_EQ(styleValue(j->style), 70);
+        else if (styleValue(j->style) == 50 || styleValue(j->style) == 60) ++turned;
     }
     EXPECT_EQ(turned, static_cast<int>(ones.size()) - 1);
     ASSERT_TRUE(settle());
@@ -265,8 +265,8 @@ TEST_F(SpecialsTest, EveryPairOfSpecialsSettlesToAConsistentBoard) {
                     game->moveJewel(a, JEWEL_MOVE_RIGHT);
                 }
             } else {
-                if (a->style == 0) a->kind = 2;
-                if (b->style == 0) b->kind = 2;
+                if (styleValue(a->style) == 0) a->kind = 2;
+                if (styleValue(b->style) == 0) b->kind = 2;
                 game->moveJewel(a, JEWEL_MOVE_RIGHT);
             }
             EXPECT_GT(view().lockCount(), 0) << "the move did not start";
