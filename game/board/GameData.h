@@ -12,15 +12,12 @@
 #include "game/board/GameTypes.h"
 #include "game/board/LevelStone.h"
 
-namespace engine {
-class TMXTiledMap;
-}
+#include "engine/tilemap/TMXTiledMap.h"
 
 class GameData : public engine::Ref {
 public:
     static GameData* create() { return engine::createAutoreleased<GameData>(); }
     bool init() { return true; }
-    ~GameData() override;
 
     void setTileMap(engine::TMXTiledMap* map);
 
@@ -35,7 +32,7 @@ public:
     // The rock level for a new rock at this push depth, drawn from the stone table.
     int getLevelBox(int depth) const;
 
-    engine::TMXTiledMap* tileMap = nullptr;  // retained
+    engine::RefPtr<engine::TMXTiledMap> tileMap;
     std::string gameType;  // "game_type" as the file has it (the dump shows it)
     GameType type = GameType::Unknown;  // parsed from it once, when the file is read
     std::array<int, 3> starScores{};

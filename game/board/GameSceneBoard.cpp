@@ -14,11 +14,15 @@
 #include "engine/tilemap/TMXTiledMap.h"
 #include "game/app/Globals.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 
 namespace {
 
 const char* const kTilePropertiesFile = "tiled_properties.xml";
+// The tile map (and the overlay layers taken out of it) lie so that tile (c, r) is centred
+// on the board layer's cell (c, r).
+const engine::Vec2 kMapOffset(-37, 37);
 
 }  // namespace
 
@@ -63,11 +67,7 @@ Jewel* GameScene::addJewel(int c, int r, int kind, PieceStyle style, int rockLev
 
 engine::Sprite* GameScene::createMapSprite(int gid) {
     if (!mapSheet || gid <= 0) return engine::Sprite::create();
-    int i = gid - 1;
-    int columns = mapSheet->getPixelsWide() / 77;
-    if (columns <= 0) columns = 1;
-    return engine::Sprite::createWithTexture(
-        mapSheet, engine::Rect(static_cast<float>(i % columns * 77), static_cast<float>(i / columns * 77), 77, 77));
+    return engine::Sprite::createWithTexture(mapSheet, sheets::mapTileRect(*mapSheet, gid));
 }
 
 Jewel* GameScene::createRock(int kind, int level) {
@@ -75,11 +75,7 @@ Jewel* GameScene::createRock(int kind, int level) {
     int gid = getTileID("rock", level);
     Jewel* j;
     if (mapSheet && gid > 0) {
-        int i = gid - 1;
-        int columns = mapSheet->getPixelsWide() / 77;
-        if (columns <= 0) columns = 1;
-        j = Jewel::create(mapSheet, engine::Rect(static_cast<float>(i % columns * 77),
-                                                 static_cast<float>(i / columns * 77), 77, 77));
+        j = Jewel::create(mapSheet, sheets::mapTileRect(*mapSheet, gid));
     } else {
         engine::log("rock level %d: no \"rock\" tile of that level or no map.png", level);
         j = Jewel::create(nullptr);
@@ -87,7 +83,7 @@ Jewel* GameScene::createRock(int kind, int level) {
     if (!j) return nullptr;
     j->setGameScene(this);
     j->kind = kind;
-    if (kind == Jewel::KIND_ROCK) j->rockLevel = level;
+    if (kind == kinds::ROCK) j->rockLevel = level;
     return j;
 }
 
@@ -145,7 +141,7 @@ bool GameScene::loadLevel() {
         return false;
     }
     map->setAnchorPoint(engine::Vec2(0, 1));
-    map->setPosition(engine::Vec2(-37, 37));
+    map->setPosition(kMapOffset);
     gameData->setTileMap(map);
     gameData->gameType = map->getProperty("game_type");
     gameData->type = parseGameType(gameData->gameType);
@@ -174,7 +170,7 @@ bool GameScene::loadLevel() {
 }
 
 bool GameScene::readLevelProperties() {
-    engine::TMXTiledMap* map = gameData->tileMap;
+    engine::TMXTiledMap* map = gameData->tileMap.get();
     auto intProp = [map](const char* name) { return std::atoi(map->getProperty(name).c_str()); };
     if (!gameData->parseScores(map->getProperty("score"))) return false;
     const GameType type = gameData->type;
@@ -232,15 +228,14 @@ void GameScene::initStaticValue() {
 }
 
 void GameScene::detachOverlayLayers() {
-    engine::TMXTiledMap* map = gameData->tileMap;
+    engine::TMXTiledMap* map = gameData->tileMap.get();
     for (engine::TMXLayer* layer : {board.iceLayer, board.ropeLayer, board.balloonLayer}) {
         if (!layer) continue;
-        layer->retain();
+        engine::RefPtr<engine::TMXLayer> keep(layer);  // between its two parents
         map->removeChild(layer, false);
         layer->setAnchorPoint(engine::Vec2(0, 1));
-        layer->setPosition(engine::Vec2(-37, 37));
+        layer->setPosition(kMapOffset);
         board.boardLayer->addChild(layer, 40);
-        layer->release();
     }
     if (!board.balloonLayer) return;
     int spawner = getTileID("create_balloon");
@@ -272,7 +267,7 @@ void GameScene::placePieces() {
             } else if (p->name == "jewel_word") {
                 j = addJewel(c, r, kinds::RANDOM, PieceStyle::Plain, 0);
                 if (j && gameData && nextLetter < gameData->letters.size()) {
-                    j->letter = new std::string(gameData->letters[nextLetter]);
+                    j->letter = gameData->letters[nextLetter];
                     j->letterIndex = static_cast<int>(nextLetter++);
                     ++status.lettersLeft;
                     engine::log("init %d %d %d %d =", c, r, j->kind, j->letterIndex);
@@ -305,7 +300,7 @@ void GameScene::initLevel() {
     else if (isGameCountMove(gameData->type)) status.limitLeft = gameData->moveLimit;
     initProgressTime();
     placePieces();
-    board.boardLayer->addChild(gameData->tileMap, 10);
+    board.boardLayer->addChild(gameData->tileMap.get(), 10);
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
             if (getMapMonster(c, r)) ++status.monsterLeft;

@@ -26,6 +26,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/app/MusicManager.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 
 using namespace engine;
@@ -44,14 +45,12 @@ void GameScene::setEffectJewel(Jewel* jewel, PieceStyle style) {
     if (jewel->letter) {
         log("-------------- %s  %c", jewel->letter->c_str(), styleValue(style));
         if (style != PieceStyle::Plain) {
-            delete jewel->letter;
-            jewel->letter = nullptr;
+            jewel->letter.reset();
             jewel->removeChildByTag(150001);
         }
     }
     if (!tex || tex == jewel->getTexture()) return;
-    jewel->setTexture(tex);
-    jewel->setTextureRect(Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
+    sheets::showWholeTexture(jewel, tex);
     jewel->runAction(Sequence::create({ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.0f)}));
     MusicManager::sharedEngine()->playEffect("fix_explodea.mp3");
 }

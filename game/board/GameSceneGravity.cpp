@@ -164,8 +164,8 @@ void GameScene::addNewJewels() {
             if (!j) continue;
             setTileIDJewel(j->kind, Vec2(c, r));
             float y = 0;
-            if (isJewelExist(c, r + 1) && board.jewelGrid[c][r + 1]) y = board.jewelGrid[c][r + 1]->getPositionY() + 154;
-            if (y < 0) y = 77;
+            if (isJewelExist(c, r + 1) && board.jewelGrid[c][r + 1]) y = board.jewelGrid[c][r + 1]->getPositionY() + 2 * CELL;
+            if (y < 0) y = CELL;
             j->setPosition(Vec2(CELL * c, y));
             genMoveJewelNextStep(j);
         }
@@ -244,8 +244,7 @@ void GameScene::reCreateJewel(Node* node) {
     auto* old = static_cast<Jewel*>(node);
     log("recreate jewel %d", styleValue(old->style));
     if (old->style != PieceStyle::Plain) {
-        delete old->letter;
-        old->letter = nullptr;
+        old->letter.reset();
         // The spin-out ends in this same frame but may not have taken its last step yet:
         // starting the second half-turn from a rotation a frame short would leave the
         // piece tilted for good, so it starts from the half-turn the spin-out ends on.
@@ -258,7 +257,7 @@ void GameScene::reCreateJewel(Node* node) {
     Jewel* j = addJewel(old->col, old->row, -1, PieceStyle::Plain, 0);
     if (!j) return;
     if (old->letter) {
-        j->letter = new std::string(*old->letter);
+        j->letter = old->letter;
         j->letterIndex = old->letterIndex;
         if (LabelTTF* label = LabelTTF::create(*j->letter, "qua.ttf", 45)) {
             label->setPosition(Vec2(37, 37));

@@ -7,6 +7,7 @@
 
 #include "engine/render/Texture2D.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 
 engine::Texture2D* GameScene::sheetTexture(int group, int kind) const {
     if (group < 0 || group >= SHEET_GROUPS || kind < 1 || kind > 5) return nullptr;
@@ -53,22 +54,16 @@ void GameScene::choseJewel(Jewel* jewel) {
     activeJewel(jewel);
 }
 
-static void showWholeTexture(Jewel* jewel, engine::Texture2D* tex) {
-    if (!tex) return;
-    jewel->setTexture(tex);
-    jewel->setTextureRect(engine::Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
-}
-
 void GameScene::activeJewel(Jewel* jewel) {
     if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
         return;
-    showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
+    sheets::showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
 }
 
 void GameScene::deActiveJewel(Jewel* jewel) {
     if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
         return;
-    showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
+    sheets::showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
 }
 
 engine::Texture2D* GameScene::getTextureFromJewel(Jewel* jewel) const {

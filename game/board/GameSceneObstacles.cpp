@@ -31,6 +31,7 @@
 #include "engine/scene/VisibleRect.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 
 using namespace engine;
@@ -191,9 +192,7 @@ void GameScene::downLevelRock(Jewel* rock) {
         log("rock level %d: no \"rock\" tile of that level or no map.png", rock->rockLevel);
         return;
     }
-    int i = gid - 1, columns = mapSheet->getPixelsWide() / 77;
-    if (columns <= 0) columns = 1;
-    rock->setTextureRect(Rect(static_cast<float>(i % columns * 77), static_cast<float>(i / columns * 77), 77, 77));
+    rock->setTextureRect(sheets::mapTileRect(*mapSheet, gid));
 }
 
 // ---- the once-per-move step ----

@@ -5,9 +5,10 @@
 // swallowing, so every piece sees every touch and only the one under the finger claims it.
 // A swipe becomes one move (touchState 1 until the finger lifts); a touch that never becomes
 // a swipe is a tap, which the scene uses for tap-to-swap.
-// Watch out: the scene keeps plain pointers to pieces in its grid; code that may outlive a
-// piece (a selection, a tutorial pair) holds a WeakRef instead.
+// Watch out: the scene keeps plain pointers to pieces in its grid (BoardModel); code that
+// may outlive a piece (a selection, a tutorial pair) holds a WeakRef instead.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 #include "engine/base/Ref.h"
@@ -54,7 +55,7 @@ public:
     engine::Vec2 touchStart;
     int touchState = TOUCH_IDLE;
     int collectState = COLLECT_NORMAL;
-    std::string* letter = nullptr;  // owned; the letter of a "clear_word" jewel
+    std::optional<std::string> letter;  // the letter of a "clear_word" jewel
     int letterIndex = 0;
     int col = 0;
     int row = 0;

@@ -26,6 +26,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 
 using namespace engine;
 
@@ -168,10 +169,7 @@ void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
     scene.setEffectJewel(area, PieceStyle::ColourBomb);
     bomb->setStyle(PieceStyle::Plain);
     bomb->kind = colour;
-    if (Texture2D* tex = scene.sheetTexture(GameScene::SHEET_NORMAL, colour)) {
-        bomb->setTexture(tex);
-        bomb->setTextureRect(Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
-    }
+    sheets::showWholeTexture(bomb, scene.sheetTexture(GameScene::SHEET_NORMAL, colour));
     std::vector<Jewel*> targets;
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = GameScene::ROWS - 1; r >= 0; --r) {
@@ -277,11 +275,8 @@ void areaWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     const bool stripeAcross = stripe->style == PieceStyle::RowStripe;
     area->setStyle(stripeAcross ? PieceStyle::WideColumnStripe : PieceStyle::WideRowStripe);
     stripe->setStyle(stripeAcross ? PieceStyle::WideRowStripe : PieceStyle::WideColumnStripe);
-    if (Texture2D* tex = scene.sheetTexture(stripeAcross ? GameScene::SHEET_STYLE_60 : GameScene::SHEET_STYLE_50,
-                                            area->kind)) {
-        area->setTexture(tex);
-        area->setTextureRect(Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
-    }
+    sheets::showWholeTexture(
+        area, scene.sheetTexture(stripeAcross ? GameScene::SHEET_STYLE_60 : GameScene::SHEET_STYLE_50, area->kind));
     GameScene* s = &scene;
     for (Jewel* j : {area, stripe}) {
         j->setZOrder(40);

@@ -27,9 +27,7 @@ const char* eventName(SkeletonEventType t) {
 
 }  // namespace
 
-Boss::~Boss() {
-    if (cellRef) cellRef->release();
-}
+Boss::~Boss() = default;
 
 bool Boss::initBoss(int type) {
     bossType = type;
@@ -63,9 +61,7 @@ bool Boss::initBoss(int type) {
 }
 
 void Boss::setCell(int x, int y) {
-    if (cellRef) cellRef->release();
     cellRef = DataCell::create(x, y);
-    cellRef->retain();
 }
 
 void Boss::update(float) {}

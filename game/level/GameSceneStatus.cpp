@@ -24,6 +24,7 @@
 #include "game/app/Globals.h"
 #include "game/app/MusicManager.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 #include "game/level/GameEvents.h"
 #include "game/level/Target.h"
@@ -284,10 +285,7 @@ void GameScene::updateStarMeter(int oldScore, int newScore) {
 
 void GameScene::starUp(Node* marker) {
     auto* s = static_cast<Sprite*>(marker);
-    if (Texture2D* tex = TextureCache::getInstance()->addImage("star_level.png")) {
-        s->setTexture(tex);
-        s->setTextureRect(Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
-    }
+    sheets::showWholeTexture(s, TextureCache::getInstance()->addImage("star_level.png"));
     s->setScale(0);
     s->runAction(Sequence::create({ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.2f, 1.0f)}));
 }

@@ -45,7 +45,7 @@ std::optional<LevelReadout::Piece> LevelReadout::piece(int c, int r) const {
     p.kind = j->kind;
     p.style = static_cast<int>(j->style);
     p.rockLevel = j->rockLevel;
-    if (j->letter) p.letter = *j->letter;
+    p.letter = j->letter;
     return p;
 }
 

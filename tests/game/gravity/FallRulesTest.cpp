@@ -242,8 +242,8 @@ TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
     Jewel* rock = at(2, 1);
     Jewel* plain = at(5, 5);
     engine::RefPtr<Jewel> keepPlain(plain);
-    special->letter = new std::string("K");
-    plain->letter = new std::string("Q");
+    special->letter = "K";
+    plain->letter = "Q";
     plain->letterIndex = 3;
     const int oldKind = plain->kind;
     game->setLockUpdate();  // keeps the cycle from collecting what the new colours line up
@@ -253,7 +253,7 @@ TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
     ASSERT_NE(fresh, plain);
     EXPECT_EQ(plain->getParent(), nullptr);
     EXPECT_EQ(game->getMapJewel(5, 5), oldKind);
-    ASSERT_NE(fresh->letter, nullptr);
+    ASSERT_TRUE(fresh->letter.has_value());
     EXPECT_EQ(*fresh->letter, "Q");
     EXPECT_EQ(fresh->letterIndex, 3);
     auto* label = fresh->getChildren().empty() ? nullptr : dynamic_cast<engine::LabelTTF*>(fresh->getChildren().back());
@@ -262,7 +262,7 @@ TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
     EXPECT_EQ(label->getFontSize(), 45);
     EXPECT_EQ(label->getPosition(), engine::Vec2(37, 37));
     EXPECT_EQ(at(1, 1), special);
-    EXPECT_EQ(special->letter, nullptr);
+    EXPECT_FALSE(special->letter.has_value());
     EXPECT_EQ(at(2, 1), rock);
     frames(32);
     for (Jewel* j : {fresh, special, rock}) EXPECT_FLOAT_EQ(j->getScaleX(), 1.0f);
