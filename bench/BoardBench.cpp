@@ -83,7 +83,7 @@ void BM_BotMove(benchmark::State& state) {
     }
     long seed = 3;
     for (auto _ : state) {
-        if (s->scene()->gameStatus != 0) {  // the level ended: start a fresh one, untimed
+        if (s->view().gameStatus() != 0) {  // the level ended: start a fresh one, untimed
             state.PauseTiming();
             s.reset();
             out.str("");

@@ -22,23 +22,16 @@ bool EffectJewel4::initWithTexture(Texture2D* texture) {
     return texture ? Sprite::initWithTexture(texture) : Sprite::init();
 }
 
-EffectJewel4::~EffectJewel4() {
-    if (streak) streak->release();
-}
-
 void EffectJewel4::setStreak(float stroke, Texture2D* texture) {
-    MotionStreak* s = MotionStreak::create(STREAK_FADE, 0.5f, stroke, Color3B{255, 255, 255}, texture);
-    if (!s) return;
-    s->retain();
-    if (streak) streak->release();
-    streak = s;
+    if (MotionStreak* s = MotionStreak::create(STREAK_FADE, 0.5f, stroke, Color3B{255, 255, 255}, texture))
+        streak = s;
 }
 
 void EffectJewel4::onEnter() {
     Sprite::onEnter();
     if (streak && !streak->getParent() && getParent()) {
         streak->setPosition(getPosition());
-        getParent()->addChild(streak, getZOrder() - 1);
+        getParent()->addChild(streak.get(), getZOrder() - 1);
     }
     scheduleUpdate();
 }

@@ -5,10 +5,11 @@
 // When the copy leaves, the streak stays until its trail has faded and then goes too.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/fx/MotionStreak.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
-class MotionStreak;
 class Texture2D;
 }  // namespace engine
 
@@ -23,15 +24,15 @@ public:
     // The trail: fade 0.5 s, minimum segment 0.5, `stroke` wide, white, `texture` stretched
     // along it. Call before the copy goes on stage.
     void setStreak(float stroke, engine::Texture2D* texture);
-    engine::MotionStreak* getStreak() const { return streak; }
+    engine::MotionStreak* getStreak() const { return streak.get(); }
 
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
 
     EffectJewel4() = default;
-    ~EffectJewel4() override;
+    ~EffectJewel4() override = default;
 
 private:
-    engine::MotionStreak* streak = nullptr;  // retained
+    engine::RefPtr<engine::MotionStreak> streak;
 };

@@ -36,13 +36,7 @@ bool intMember(const rapidjson::Value& obj, const char* name, int& out) {
 
 }  // namespace
 
-GameData::~GameData() { setTileMap(nullptr); }
-
-void GameData::setTileMap(engine::TMXTiledMap* map) {
-    if (map) map->retain();
-    if (tileMap) tileMap->release();
-    tileMap = map;
-}
+void GameData::setTileMap(engine::TMXTiledMap* map) { tileMap = map; }
 
 bool GameData::parseScores(const std::string& json) {
     rapidjson::Document doc;

@@ -9,17 +9,15 @@
 #include <vector>
 #include "engine/base/Ref.h"
 #include "game/board/GameJewel.h"
+#include "game/board/GameTypes.h"
 #include "game/board/LevelStone.h"
 
-namespace engine {
-class TMXTiledMap;
-}
+#include "engine/tilemap/TMXTiledMap.h"
 
 class GameData : public engine::Ref {
 public:
     static GameData* create() { return engine::createAutoreleased<GameData>(); }
     bool init() { return true; }
-    ~GameData() override;
 
     void setTileMap(engine::TMXTiledMap* map);
 
@@ -34,8 +32,9 @@ public:
     // The rock level for a new rock at this push depth, drawn from the stone table.
     int getLevelBox(int depth) const;
 
-    engine::TMXTiledMap* tileMap = nullptr;  // retained
-    std::string gameType;
+    engine::RefPtr<engine::TMXTiledMap> tileMap;
+    std::string gameType;  // "game_type" as the file has it (the dump shows it)
+    GameType type = GameType::Unknown;  // parsed from it once, when the file is read
     std::array<int, 3> starScores{};
     int timeLimit = 0;
     std::vector<engine::RefPtr<LevelStone>> stones;

@@ -1,14 +1,19 @@
 // The level scene: the board, its cycle of swap, collect, fall and refill, the goals and
-// the HUD. One class because every step of the cycle reads the same grid and layers; its
-// operations are spread over one source file per concern (board model, input, matching,
-// swap, gravity, effects, status, HUD, flow), each named after what it holds.
+// the HUD. One class of operations because every step of the cycle reads the same grid and
+// layers; the operations are spread over one source file per concern (board model, input,
+// matching, swap, gravity, effects, status, HUD, flow), each named after what it holds.
+//
+// Its state lives in small records, each with one owner (see each header):
+//   board   BoardModel   the grid, the tile layers, tile properties, enemies, spawners and
+//                        the cell predicates (game/board/BoardModel.h)
+//   cycle   BoardCycle   the busy counter, the move in progress, the move and hint clocks
+//   status  LevelStatus  status, limit, goal counters, score, combo (game/level/LevelStatus.h)
+//   hud     LevelHud     the HUD nodes the scene changes, and the popup on top
+//   intro   LevelIntro   the mission popup and the tutorial pages
+//   gameData             the level record read from the level file (GameData.h)
+// Tools, tests and benchmarks read the level through LevelReadout (LevelReadout.h) only.
 //
 // What to watch for:
-// - `jewelGrid` holds plain pointers to pieces owned by `boardLayer`. A cell's piece counts
-//   only while the "jewel" layer has a tile there; the per-frame update clears entries of
-//   cells whose tile is 0. Anything that may outlive a piece holds a WeakRef.
-// - `lockCount` is the board busy counter: every board animation raises it when it starts
-//   and lowers it from its last action; the per-frame update is unscheduled while it is > 0.
 // - The per-frame update runs its steps in a fixed order (settle, status test, hint, collect,
 //   once-per-move turn, combo, mineral push, hint timer); changing the order changes play.
 // - Operations of later features (special effects, obstacles, enemies, modes, level end,
@@ -23,10 +28,15 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "game/app/LoadingListener.h"
-#include "game/board/CreateBalloon.h"
+#include "game/board/BoardCycle.h"
+#include "game/board/BoardModel.h"
 #include "game/board/GameData.h"
+#include "game/board/GameTypes.h"
 #include "game/board/Jewel.h"
 #include "game/board/MapProperty.h"
+#include "game/level/LevelHud.h"
+#include "game/level/LevelIntro.h"
+#include "game/level/LevelStatus.h"
 #include "game/level/Target.h"
 
 namespace engine {
@@ -44,7 +54,7 @@ class GamePopup;
 
 class GameScene : public engine::Layer, public LoadingListener {
 public:
-    static constexpr int COLS = 10, ROWS = 11;
+    static constexpr int COLS = BoardModel::COLS, ROWS = BoardModel::ROWS;
     static constexpr float CELL = 77.0f;
     static constexpr int TAG_LOADING = 99;
     static constexpr int TAG_SELECT = 1;
@@ -56,35 +66,26 @@ public:
         SHEET_LINE_EFFECT, SHEET_AREA_EFFECT, SHEET_PARTICLE, SHEET_COMBO, SHEET_GROUPS
     };
 
-    // ---- Read access for tools ----
-    // The simulator, the tests and the benchmarks read the level through these, and only
-    // these; keep them stable.
-    //   sceneForLevel(level, levelFile, tilesFile)  a level scene built from these files
-    //                                  ("" = the shipped "map/map-N.tmx" / tile file)
-    //   levelIndex(), gameType()       the level number and its "game_type" text
-    //   gameStatus, limitLeft, score, comboCount, lockCount        fields below
-    //   jellyLeft, monsterLeft, bossLeft, balloonLeft, rockLeft, lettersLeft   fields
-    //   goals()                        the "clear_jewel" records (type, count, effect)
-    //   jewelGrid[col][row]            Jewel* or null: kind, style, rockLevel, letter
-    //   getLayer(name)                 the tile layer "jewel", "gen", "map", "ice", "rope",
-    //                                  "jelly", "balloon", "monster", "boss", "boom" or null
-    //   propertyOfGID(gid)             the tile's properties (name, level) or null
-    //   isLevelBuilt()                 the loading layer reported and the board exists
-    //   isMissionOpen(), dismissMission()   the mission popup (dismissing = a touch on it)
-    //   isBoardFrozen()                the board waits for the introduction to end
-    //   hasPush(), hasCollectAllJewel(), isSettled()   anything moving / waiting / neither
-    //   swapReadyIn()                  seconds until the one-second swap rule lets a swap by
-    //   GameEvents::take()             popups opened and centre banners shown (GameEvents.h)
+    // ---- read access ----
+    // A level scene built from these files ("" = the shipped "map/map-N.tmx" / tile file).
     static engine::Scene* sceneForLevel(int level, const std::string& levelFile, const std::string& tilesFile);
     int levelIndex() const { return currentLevel; }
+    // The level's "game_type" text ("" before the level file is read).
     const std::string& gameType() const;
+    // The "clear_jewel" goal records (type, count, effect).
     const std::vector<engine::RefPtr<GameJewel>>& goals() const;
     engine::TMXLayer* getLayer(const std::string& name) const;
     const MapProperty* propertyOfGID(int gid) const { return gid > 0 ? getPropertyMap(gid - 1) : nullptr; }
     bool isMissionOpen() const;
+    // Dismissing is a touch on the mission popup.
     bool dismissMission();
-    bool isBoardFrozen() const { return introPending; }
-    bool isSettled() const { return lockCount == 0 && !hasPush() && !hasCollectAllJewel(); }
+    // The board waits for the introduction to end.
+    bool isBoardFrozen() const { return intro.introPending; }
+    // The board is at rest: nothing holds the busy counter, nothing moves, and while the
+    // level plays nothing waits to be collected and no cell waits for a piece. Once the
+    // level is over the per-frame update stops, so only the first two can still change.
+    bool isSettled() const;
+    // Seconds until the one-second swap rule lets a swap by.
     double swapReadyIn() const;
 
     static engine::Scene* scene();
@@ -111,31 +112,31 @@ public:
     bool loadPropertiesMap();
     bool loadLevel();
     void initLevel();
-    Jewel* getJewel(int c, int r) const;
-    void setJewel(int c, int r, Jewel* jewel);
+    Jewel* getJewel(int c, int r) const { return board.getJewel(c, r); }
+    void setJewel(int c, int r, Jewel* jewel) { board.setJewel(c, r, jewel); }
     static engine::Vec2 getPosition(int c, int r) { return {CELL * c, -CELL * r}; }
-    int getMapJewel(int c, int r) const;
+    int getMapJewel(int c, int r) const { return board.getMapJewel(c, r); }
     void setTileIDJewel(int id, engine::Vec2 cell);
-    int getMapGen(int c, int r) const;
-    int getMapBar(int c, int r) const;
-    int getMapRope(int c, int r) const;
-    int getMapBalloon(int c, int r) const;
-    int getMapJelly(int c, int r) const;
-    int getMapIce(int c, int r) const;
-    int getMapMonster(int c, int r) const;
-    MapProperty* getPropertyMap(int id) const;
-    int getTileID(const std::string& name) const;
-    int getTileID(const std::string& name, int level) const;
-    bool isJewelExist(int c, int r) const;
-    bool isJewel(int c, int r) const;
-    bool isJewelControler(int c, int r) const;
-    bool isJewelCanCollect(int c, int r) const;
-    bool isJewelCanDrop(int c, int r) const;
-    bool isEmptySlotJewel(int c, int r) const;
-    bool isSlotCanDropJewel(int c, int r) const;
-    static bool isPlayableCell(int c, int r) { return c >= 1 && c <= 8 && r >= 1 && r <= 9; }
-    Jewel* createJewel(int kind, int style);
-    Jewel* addJewel(int c, int r, int kind, int style, int rockLevel);
+    int getMapGen(int c, int r) const { return board.getMapGen(c, r); }
+    int getMapBar(int c, int r) const { return board.getMapBar(c, r); }
+    int getMapRope(int c, int r) const { return board.getMapRope(c, r); }
+    int getMapBalloon(int c, int r) const { return board.getMapBalloon(c, r); }
+    int getMapJelly(int c, int r) const { return board.getMapJelly(c, r); }
+    int getMapIce(int c, int r) const { return board.getMapIce(c, r); }
+    int getMapMonster(int c, int r) const { return board.getMapMonster(c, r); }
+    MapProperty* getPropertyMap(int id) const { return board.getPropertyMap(id); }
+    int getTileID(const std::string& name) const { return board.getTileID(name); }
+    int getTileID(const std::string& name, int level) const { return board.getTileID(name, level); }
+    bool isJewelExist(int c, int r) const { return board.isJewelExist(c, r); }
+    bool isJewel(int c, int r) const { return board.isJewel(c, r); }
+    bool isJewelControler(int c, int r) const { return board.isJewelControler(c, r); }
+    bool isJewelCanCollect(int c, int r) const { return board.isJewelCanCollect(c, r); }
+    bool isJewelCanDrop(int c, int r) const { return board.isJewelCanDrop(c, r); }
+    bool isEmptySlotJewel(int c, int r) const { return board.isEmptySlotJewel(c, r); }
+    bool isSlotCanDropJewel(int c, int r) const { return board.isSlotCanDropJewel(c, r); }
+    static bool isPlayableCell(int c, int r) { return BoardModel::isPlayableCell(c, r); }
+    Jewel* createJewel(int kind, PieceStyle style);
+    Jewel* addJewel(int c, int r, int kind, PieceStyle style, int rockLevel);
     Jewel* createRock(int kind, int level);
     engine::Sprite* createMapSprite(int gid);
 
@@ -149,6 +150,10 @@ public:
     // The picture of a piece by group and kind (1 to 5); null when not loaded.
     engine::Texture2D* sheetTexture(int group, int kind) const;
     engine::Texture2D* colourBombTexture() const { return colourBombSheet; }
+    // The picture a style has of its own for a colour: the plain, striped or area sheet of
+    // that colour, or the colour-bomb sheet; false (and `out` untouched) for a style that
+    // has none (the wide forms, which exist only while going off).
+    bool styleSheet(PieceStyle style, int kind, engine::Texture2D*& out) const;
 
     // ---- matching ----
     std::vector<Jewel*> getCollectJewels(Jewel* jewel) const;
@@ -193,12 +198,12 @@ public:
     void jewelMoveStart(engine::Node* node);
     void moveJewelEndStep(engine::Node* node);
     void playDropSound();
-    bool hasPush() const;
+    bool hasPush() const { return board.hasPush(); }
     void reshuffle();
     void reCreateJewel(engine::Node* node);
 
     // ---- special jewels (what a special does when it goes off comes with the effects) ----
-    void setEffectJewel(Jewel* jewel, int style);
+    void setEffectJewel(Jewel* jewel, PieceStyle style);
     void setJewelEffectDelay(engine::Node* node);
     void runEffectJewel(Jewel* jewel);
     void collectEffectSlide(Jewel* jewel);
@@ -245,16 +250,16 @@ public:
     engine::Sprite* createAnimateSprite(engine::Texture2D* texture, int frames, float delay, int loops,
                                         GameScene* target);
     // The "level" of the tile at a cell of an obstacle layer; 0 without a tile.
-    int tileLevel(engine::TMXLayer* layer, int c, int r) const;
+    int tileLevel(engine::TMXLayer* layer, int c, int r) const { return board.tileLevel(layer, c, r); }
     // Monsters from the "monster" layer (at most one per column) into the boss list.
     void createMonsters();
-    // The enemies in creation order (monsters, then the boss). Plain pointers: the nodes
-    // belong to boardLayer, and a dead monster leaves the list and the board together.
-    std::vector<class Boss*> bossList;
 
     // ---- goals, limit, status ----
+    // Whether a level type counts moves or seconds; by its text or its parsed value.
     static bool isGameCountMove(std::string type);
     static bool isGameCountTime(std::string type);
+    static bool isGameCountMove(GameType type) { return countsMoves(type); }
+    static bool isGameCountTime(GameType type) { return countsTime(type); }
     Target* createTarget(engine::Texture2D* texture, int* counter);
     Target* createTarget(const std::string& tileName, int* counter);
     void initTarget();
@@ -299,58 +304,17 @@ public:
     static std::vector<std::string> preloadList();
     float boardScale() const;
 
-    // ---- state (public: the simulator, tests and later features read it) ----
-    Jewel* jewelGrid[COLS][ROWS] = {};
-    engine::Layer* boardLayer = nullptr;
-    engine::WeakRef<Jewel> selectedJewel;
-    engine::TMXLayer* jewelLayer = nullptr;
-    engine::TMXLayer* genLayer = nullptr;
-    engine::TMXLayer* barLayer = nullptr;
-    engine::TMXLayer* iceLayer = nullptr;
-    engine::TMXLayer* ropeLayer = nullptr;
-    engine::TMXLayer* jellyLayer = nullptr;
-    engine::TMXLayer* balloonLayer = nullptr;
-    engine::TMXLayer* bossLayer = nullptr;
-    engine::TMXLayer* monsterLayer = nullptr;
-    engine::TMXLayer* boomLayer = nullptr;
-    std::vector<engine::RefPtr<MapProperty>> tileProperties;
-    int lockCount = 0;
-    // Milliseconds since the epoch do not fit 32 bits; a 64-bit value keeps the
-    // one-swap-per-second rule working.
-    int64_t lastSwapTime = 0;
-    bool boardMoving = false;
-    float idleSeconds = 0;
-    int comboCount = 0;
-    int score = 0;
-    int rockDepth = 0;
+    // ---- state: the records (see the top of this file) ----
+    BoardModel board;
+    BoardCycle cycle;
+    LevelStatus status;
+    LevelHud hud;
+    LevelIntro intro;
     engine::RefPtr<GameData> gameData;
-    bool turnDone = false;
-    std::vector<engine::WeakRef<Jewel>> tutorialJewels;
-    std::vector<engine::RefPtr<CreateBalloon>> balloonSpawners;
-    int balloonInterval = 1;
-
-    int limitLeft = 0;
-    int gameStatus = 0;
-    bool limitWarned = false;
-    std::vector<engine::RefPtr<Target>> targets;
-    int monsterLeft = 0, bossLeft = 0, jellyLeft = 0, balloonLeft = 0, rockLeft = 0, lettersLeft = 0;
-    std::vector<std::pair<int, int>> bonusCells;
-    engine::Sprite* topPanel = nullptr;
-    engine::Sprite* limitBox = nullptr;
-    engine::LabelAtlas* limitLabel = nullptr;
-    engine::ProgressTimer* scoreBar = nullptr;
-    std::array<engine::Sprite*, 3> starMarkers{};
-    engine::MenuItemSprite* effectToggle = nullptr;
-    engine::MenuItemSprite* musicToggle = nullptr;
-    engine::WeakRef<GamePopup> resultPopup;
-    int tutorialStep = 0;
-    bool tutorialPending = false;
-    bool helpShowing = false;
-    bool hammerArmed = false;
 
 private:
     engine::TMXLayer* layerNamed(const char* name) const;
-    static int gidAt(engine::TMXLayer* layer, int c, int r);
+    static int gidAt(engine::TMXLayer* layer, int c, int r) { return BoardModel::gidAt(layer, c, r); }
     bool readLevelProperties();
     void placePieces();
     void detachOverlayLayers();
@@ -359,7 +323,7 @@ private:
     Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
     void markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h);
     void collectGroups(const std::vector<Jewel*>& list, bool vertical);
-    void awardGroupSpecial(const std::vector<Jewel*>& group, int style);
+    void awardGroupSpecial(const std::vector<Jewel*>& group, PieceStyle style);
     void playFailedSwap(Jewel* a, Jewel* b, engine::Vec2 pa, engine::Vec2 pb);
     void shrinkAway(Jewel* jewel);
     void settleBoard();
@@ -375,9 +339,7 @@ private:
     engine::Texture2D* sheets[SHEET_GROUPS][6] = {};
     engine::Texture2D* colourBombSheet = nullptr;
     engine::Texture2D* mapSheet = nullptr;
-    bool preferLeft = true;  // diagonal slides alternate sides, starting on the left
     bool propertiesLoaded = false;
-    bool introPending = false;  // from the build until the mission popup is dismissed
     int currentLevel = 0;   // the level number this scene was built for
     bool levelBuilt = false;
 };

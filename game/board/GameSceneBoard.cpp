@@ -1,9 +1,6 @@
-// The board model: cell access, the cell predicates every later rule relies on, piece
-// creation, and the level set-up from the level file.
-//
-// Watch out: the predicates are exact rules (later features depend on which layer blocks
-// what); the layer accessors answer 0 outside 0..9 x 0..10 so that neighbour scans of
-// border cells never index out of the layers.
+// The board's set-up: the tile-properties file, the level file into the board model and the
+// level record, piece creation, and the first placement of the pieces. The cell reads and
+// predicates are the board model's (BoardModel.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <pugixml.hpp>
@@ -17,113 +14,32 @@
 #include "engine/tilemap/TMXTiledMap.h"
 #include "game/app/Globals.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 
 namespace {
 
 const char* const kTilePropertiesFile = "tiled_properties.xml";
+// The tile map (and the overlay layers taken out of it) lie so that tile (c, r) is centred
+// on the board layer's cell (c, r).
+const engine::Vec2 kMapOffset(-37, 37);
 
 }  // namespace
 
-// ---- cell access ----
-
-Jewel* GameScene::getJewel(int c, int r) const {
-    if (c < 0 || c >= COLS || r < 0 || r >= ROWS) return nullptr;
-    return jewelGrid[c][r];
-}
-
-void GameScene::setJewel(int c, int r, Jewel* jewel) {
-    if (c < 0 || c >= COLS || r < 0 || r >= ROWS) return;
-    jewelGrid[c][r] = jewel;
-}
-
-int GameScene::gidAt(engine::TMXLayer* layer, int c, int r) {
-    if (!layer || c < 0 || c >= COLS || r < 0 || r >= ROWS) return 0;
-    return layer->tileGIDAt(engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
-}
-
-int GameScene::getMapJewel(int c, int r) const { return gidAt(jewelLayer, c, r); }
-int GameScene::getMapGen(int c, int r) const { return gidAt(genLayer, c, r); }
-int GameScene::getMapBar(int c, int r) const { return gidAt(barLayer, c, r); }
-int GameScene::getMapRope(int c, int r) const { return gidAt(ropeLayer, c, r); }
-int GameScene::getMapBalloon(int c, int r) const { return gidAt(balloonLayer, c, r); }
-int GameScene::getMapJelly(int c, int r) const { return gidAt(jellyLayer, c, r); }
-int GameScene::getMapIce(int c, int r) const { return gidAt(iceLayer, c, r); }
-int GameScene::getMapMonster(int c, int r) const { return gidAt(monsterLayer, c, r); }
+// ---- cell access (the reads are the board model's) ----
 
 void GameScene::setTileIDJewel(int id, engine::Vec2 cell) {
-    if (!jewelLayer || cell.x < 0 || cell.x >= COLS || cell.y < 0 || cell.y >= ROWS) return;
-    jewelLayer->removeTileAt(cell);
-    if (id != 0) jewelLayer->setTileGID(id, cell);
-}
-
-MapProperty* GameScene::getPropertyMap(int id) const {
-    for (const auto& p : tileProperties)
-        if (p->id == id) return p.get();
-    return nullptr;
-}
-
-int GameScene::getTileID(const std::string& name) const {
-    for (const auto& p : tileProperties)
-        if (p->name == name) return p->id + 1;
-    return 0;
-}
-
-int GameScene::getTileID(const std::string& name, int level) const {
-    for (const auto& p : tileProperties)
-        if (p->name == name && p->level == level) return p->id + 1;
-    return 0;
-}
-
-// ---- predicates ----
-
-bool GameScene::isJewelExist(int c, int r) const {
-    return isPlayableCell(c, r) && getMapJewel(c, r) != 0;
-}
-
-bool GameScene::isJewel(int c, int r) const {
-    if (!isJewelExist(c, r)) return false;
-    Jewel* j = jewelGrid[c][r];
-    return j && j->kind < Jewel::KIND_ROCK;
-}
-
-bool GameScene::isJewelControler(int c, int r) const {
-    return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapRope(c, r) &&
-           !jewelGrid[c][r]->isMarked();
-}
-
-bool GameScene::isJewelCanCollect(int c, int r) const {
-    return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !jewelGrid[c][r]->isMarked();
-}
-
-bool GameScene::isJewelCanDrop(int c, int r) const {
-    if (!isJewelExist(c, r) || getMapIce(c, r) || getMapRope(c, r)) return false;
-    if (gameData && gameData->gameType == "mineral") {
-        Jewel* j = jewelGrid[c][r];
-        if (j && j->kind == Jewel::KIND_ROCK) return false;
-    }
-    return true;
-}
-
-bool GameScene::isEmptySlotJewel(int c, int r) const {
-    return !getMapJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
-}
-
-bool GameScene::isSlotCanDropJewel(int c, int r) const {
-    return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
+    if (!board.jewelLayer || cell.x < 0 || cell.x >= COLS || cell.y < 0 || cell.y >= ROWS) return;
+    board.jewelLayer->removeTileAt(cell);
+    if (id != 0) board.jewelLayer->setTileGID(id, cell);
 }
 
 // ---- piece creation ----
 
-Jewel* GameScene::createJewel(int kind, int style) {
+Jewel* GameScene::createJewel(int kind, PieceStyle style) {
     engine::Texture2D* tex = nullptr;
-    switch (style) {
-        case 50: tex = sheetTexture(SHEET_STYLE_50, kind); break;
-        case 60: tex = sheetTexture(SHEET_STYLE_60, kind); break;
-        case 70: tex = sheetTexture(SHEET_STYLE_70, kind); break;
-        case 80: tex = colourBombSheet; kind = Jewel::KIND_COLOUR_BOMB; break;
-        default: tex = sheetTexture(SHEET_NORMAL, kind); break;
-    }
+    if (!styleSheet(style, kind, tex)) tex = sheetTexture(SHEET_NORMAL, kind);
+    if (style == PieceStyle::ColourBomb) kind = kinds::COLOUR_BOMB;
     Jewel* j = Jewel::create(tex);
     if (!j) return nullptr;
     j->setGameScene(this);
@@ -132,16 +48,16 @@ Jewel* GameScene::createJewel(int kind, int style) {
     return j;
 }
 
-Jewel* GameScene::addJewel(int c, int r, int kind, int style, int rockLevel) {
+Jewel* GameScene::addJewel(int c, int r, int kind, PieceStyle style, int rockLevel) {
     Jewel* j;
-    if (kind > 89) {
+    if (kinds::isRock(kind)) {
         j = createRock(kind, rockLevel);
     } else {
-        if (kind <= 0) kind = static_cast<int>(lrand48() % 5 + 1);
+        if (kind <= kinds::RANDOM) kind = kinds::randomColour();
         j = createJewel(kind, style);
     }
     if (!j) return nullptr;
-    boardLayer->addChild(j, 20);
+    board.boardLayer->addChild(j, 20);
     j->col = c;
     j->row = r;
     setJewel(c, r, j);
@@ -151,23 +67,15 @@ Jewel* GameScene::addJewel(int c, int r, int kind, int style, int rockLevel) {
 
 engine::Sprite* GameScene::createMapSprite(int gid) {
     if (!mapSheet || gid <= 0) return engine::Sprite::create();
-    int i = gid - 1;
-    int columns = mapSheet->getPixelsWide() / 77;
-    if (columns <= 0) columns = 1;
-    return engine::Sprite::createWithTexture(
-        mapSheet, engine::Rect(static_cast<float>(i % columns * 77), static_cast<float>(i / columns * 77), 77, 77));
+    return engine::Sprite::createWithTexture(mapSheet, sheets::mapTileRect(*mapSheet, gid));
 }
 
 Jewel* GameScene::createRock(int kind, int level) {
-    if (level == 0 || level == -1) level = gameData->getLevelBox(rockDepth);
+    if (level == 0 || level == -1) level = gameData->getLevelBox(board.rockDepth);
     int gid = getTileID("rock", level);
     Jewel* j;
     if (mapSheet && gid > 0) {
-        int i = gid - 1;
-        int columns = mapSheet->getPixelsWide() / 77;
-        if (columns <= 0) columns = 1;
-        j = Jewel::create(mapSheet, engine::Rect(static_cast<float>(i % columns * 77),
-                                                 static_cast<float>(i / columns * 77), 77, 77));
+        j = Jewel::create(mapSheet, sheets::mapTileRect(*mapSheet, gid));
     } else {
         engine::log("rock level %d: no \"rock\" tile of that level or no map.png", level);
         j = Jewel::create(nullptr);
@@ -175,7 +83,7 @@ Jewel* GameScene::createRock(int kind, int level) {
     if (!j) return nullptr;
     j->setGameScene(this);
     j->kind = kind;
-    if (kind == Jewel::KIND_ROCK) j->rockLevel = level;
+    if (kind == kinds::ROCK) j->rockLevel = level;
     return j;
 }
 
@@ -195,7 +103,7 @@ bool GameScene::loadPropertiesMap() {
         engine::log("%s: not a tileset XML file (%s)", name.c_str(), res.description());
         return false;
     }
-    tileProperties.clear();
+    board.tileProperties.clear();
     for (pugi::xml_node tile : doc.child("tileset").children("tile")) {
         MapProperty* p = MapProperty::create();
         p->id = tile.attribute("id").as_int();
@@ -206,7 +114,7 @@ bool GameScene::loadPropertiesMap() {
             else if (key == "level") p->level = prop.attribute("value").as_int();
         }
         engine::log("tile id = %d", p->id);
-        tileProperties.emplace_back(p);
+        board.tileProperties.emplace_back(p);
     }
     propertiesLoaded = true;
     return true;
@@ -218,7 +126,7 @@ engine::TMXLayer* GameScene::layerNamed(const char* name) const {
 
 bool GameScene::loadLevel() {
     countSuggestTime = 0;
-    tutorialJewels.clear();
+    intro.tutorialJewels.clear();
     currentLevel = currentLevelIndex;
     gameData = GameData::create();
     std::string file = game::levelFileOverride;
@@ -233,25 +141,27 @@ bool GameScene::loadLevel() {
         return false;
     }
     map->setAnchorPoint(engine::Vec2(0, 1));
-    map->setPosition(engine::Vec2(-37, 37));
+    map->setPosition(kMapOffset);
     gameData->setTileMap(map);
     gameData->gameType = map->getProperty("game_type");
-    jewelLayer = layerNamed("jewel");
-    genLayer = layerNamed("gen");
-    barLayer = layerNamed("map");
-    iceLayer = layerNamed("ice");
-    ropeLayer = layerNamed("rope");
-    jellyLayer = layerNamed("jelly");
-    balloonLayer = layerNamed("balloon");
-    bossLayer = layerNamed("boss");
-    monsterLayer = layerNamed("monster");
-    boomLayer = layerNamed("boom");
-    if (!jewelLayer || !genLayer) {
+    gameData->type = parseGameType(gameData->gameType);
+    board.gameType = gameData->type;
+    board.jewelLayer = layerNamed("jewel");
+    board.genLayer = layerNamed("gen");
+    board.barLayer = layerNamed("map");
+    board.iceLayer = layerNamed("ice");
+    board.ropeLayer = layerNamed("rope");
+    board.jellyLayer = layerNamed("jelly");
+    board.balloonLayer = layerNamed("balloon");
+    board.bossLayer = layerNamed("boss");
+    board.monsterLayer = layerNamed("monster");
+    board.boomLayer = layerNamed("boom");
+    if (!board.jewelLayer || !board.genLayer) {
         engine::log("%s: level file lacks the \"jewel\" or the \"gen\" layer", file.c_str());
         return false;
     }
-    jewelLayer->setVisible(false);
-    genLayer->setVisible(false);
+    board.jewelLayer->setVisible(false);
+    board.genLayer->setVisible(false);
     if (!readLevelProperties()) {
         engine::log("%s: bad level properties", file.c_str());
         return false;
@@ -260,79 +170,79 @@ bool GameScene::loadLevel() {
 }
 
 bool GameScene::readLevelProperties() {
-    engine::TMXTiledMap* map = gameData->tileMap;
+    engine::TMXTiledMap* map = gameData->tileMap.get();
     auto intProp = [map](const char* name) { return std::atoi(map->getProperty(name).c_str()); };
     if (!gameData->parseScores(map->getProperty("score"))) return false;
-    const std::string& type = gameData->gameType;
-    if (type == "mineral") {
+    const GameType type = gameData->type;
+    if (type == GameType::Mineral) {
         gameData->timeLimit = intProp("game_time");
         if (!gameData->parseStones(map->getProperty("level_stone"))) return false;
-        rockLeft = intProp("count_rock");
-    } else if (type == "clear_jewel") {
+        status.rockLeft = intProp("count_rock");
+    } else if (type == GameType::ClearJewel) {
         if (!gameData->parseJewelGoals(map->getProperty("jewels"))) return false;
-    } else if (type == "clear_word") {
+    } else if (type == GameType::ClearWord) {
         gameData->setWord(map->getProperty("word"));
-    } else if (type == "clear_sequen") {
+    } else if (type == GameType::ClearSequen) {
         // The sequence strip takes "count_sequen" and "count_jewels" when the modes are built.
-    } else if (type == "clear_balloon") {
-        balloonLeft = intProp("count_balloon");
-        balloonInterval = intProp("turn_create");
-        if (balloonInterval <= 0) balloonInterval = 1;
+    } else if (type == GameType::ClearBalloon) {
+        status.balloonLeft = intProp("count_balloon");
+        board.balloonInterval = intProp("turn_create");
+        if (board.balloonInterval <= 0) board.balloonInterval = 1;
     }
     if (isGameCountMove(type)) gameData->moveLimit = intProp("move");
     return true;
 }
 
 void GameScene::initStaticValue() {
-    for (auto& col : jewelGrid)
+    for (auto& col : board.jewelGrid)
         for (auto& cell : col) cell = nullptr;
-    boardLayer = nullptr;
-    selectedJewel.reset();
-    jewelLayer = genLayer = barLayer = iceLayer = ropeLayer = jellyLayer = nullptr;
-    balloonLayer = bossLayer = monsterLayer = boomLayer = nullptr;
+    board.boardLayer = nullptr;
+    cycle.selectedJewel.reset();
+    board.jewelLayer = board.genLayer = board.barLayer = board.iceLayer = board.ropeLayer = board.jellyLayer = nullptr;
+    board.balloonLayer = board.bossLayer = board.monsterLayer = board.boomLayer = nullptr;
     gameData = nullptr;
-    comboCount = 0;
-    idleSeconds = 0;
-    balloonSpawners.clear();
-    bossList.clear();
-    balloonInterval = 1;
-    limitLeft = 0;
-    gameStatus = 0;
-    limitWarned = false;
-    targets.clear();
-    monsterLeft = bossLeft = jellyLeft = balloonLeft = rockLeft = lettersLeft = 0;
-    bonusCells.clear();
-    topPanel = limitBox = nullptr;
-    limitLabel = nullptr;
-    scoreBar = nullptr;
-    starMarkers = {};
-    effectToggle = musicToggle = nullptr;
-    resultPopup.reset();
-    tutorialStep = 0;
-    tutorialPending = false;
-    helpShowing = false;
-    hammerArmed = false;
+    board.gameType = GameType::Unknown;
+    status.comboCount = 0;
+    cycle.idleSeconds = 0;
+    board.balloonSpawners.clear();
+    board.bossList.clear();
+    board.balloonInterval = 1;
+    status.limitLeft = 0;
+    status.gameStatus = GameStatus::Playing;
+    status.limitWarned = false;
+    hud.targets.clear();
+    status.monsterLeft = status.bossLeft = status.jellyLeft = status.balloonLeft = status.rockLeft = status.lettersLeft = 0;
+    status.bonusCells.clear();
+    hud.topPanel = hud.limitBox = nullptr;
+    hud.limitLabel = nullptr;
+    hud.scoreBar = nullptr;
+    hud.starMarkers = {};
+    hud.effectToggle = hud.musicToggle = nullptr;
+    hud.resultPopup.reset();
+    intro.tutorialStep = 0;
+    intro.tutorialPending = false;
+    intro.helpShowing = false;
+    cycle.hammerArmed = false;
     tmpTimeCount = 0;
     hintCount = 0;
 }
 
 void GameScene::detachOverlayLayers() {
-    engine::TMXTiledMap* map = gameData->tileMap;
-    for (engine::TMXLayer* layer : {iceLayer, ropeLayer, balloonLayer}) {
+    engine::TMXTiledMap* map = gameData->tileMap.get();
+    for (engine::TMXLayer* layer : {board.iceLayer, board.ropeLayer, board.balloonLayer}) {
         if (!layer) continue;
-        layer->retain();
+        engine::RefPtr<engine::TMXLayer> keep(layer);  // between its two parents
         map->removeChild(layer, false);
         layer->setAnchorPoint(engine::Vec2(0, 1));
-        layer->setPosition(engine::Vec2(-37, 37));
-        boardLayer->addChild(layer, 40);
-        layer->release();
+        layer->setPosition(kMapOffset);
+        board.boardLayer->addChild(layer, 40);
     }
-    if (!balloonLayer) return;
+    if (!board.balloonLayer) return;
     int spawner = getTileID("create_balloon");
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
             if (spawner && getMapBalloon(c, r) == spawner)
-                balloonSpawners.emplace_back(CreateBalloon::create(c, r));
+                board.balloonSpawners.emplace_back(CreateBalloon::create(c, r));
 }
 
 void GameScene::placePieces() {
@@ -341,7 +251,7 @@ void GameScene::placePieces() {
         for (int c = 0; c < COLS; ++c) {
             int gid = getMapJewel(c, r);
             if (!gid) {
-                jewelGrid[c][r] = nullptr;
+                board.jewelGrid[c][r] = nullptr;
                 continue;
             }
             MapProperty* p = getPropertyMap(gid - 1);
@@ -349,15 +259,17 @@ void GameScene::placePieces() {
             if (!p) {
                 engine::log("level file: \"jewel\" tile %d at (%d, %d) has no tile properties", gid, c, r);
             } else if (p->name == "jewel") {
-                j = p->effect < 6 ? addJewel(c, r, p->effect, 0, 0) : addJewel(c, r, -1, p->effect, 0);
+                // An "effect" up to 5 is the colour (0 a random one), above it the style.
+                j = p->effect <= kinds::LAST_COLOUR ? addJewel(c, r, p->effect, PieceStyle::Plain, 0)
+                                                    : addJewel(c, r, -1, toStyle(p->effect), 0);
             } else if (p->name == "rock") {
-                j = addJewel(c, r, Jewel::KIND_ROCK, 0, p->level);
+                j = addJewel(c, r, kinds::ROCK, PieceStyle::Plain, p->level);
             } else if (p->name == "jewel_word") {
-                j = addJewel(c, r, 0, 0, 0);
+                j = addJewel(c, r, kinds::RANDOM, PieceStyle::Plain, 0);
                 if (j && gameData && nextLetter < gameData->letters.size()) {
-                    j->letter = new std::string(gameData->letters[nextLetter]);
+                    j->letter = gameData->letters[nextLetter];
                     j->letterIndex = static_cast<int>(nextLetter++);
-                    ++lettersLeft;
+                    ++status.lettersLeft;
                     engine::log("init %d %d %d %d =", c, r, j->kind, j->letterIndex);
                 }
             } else {
@@ -370,53 +282,53 @@ void GameScene::placePieces() {
 }
 
 void GameScene::initLevel() {
-    lockCount = 0;
-    comboCount = 0;
-    score = 0;
-    rockDepth = 0;
-    turnDone = false;
+    cycle.lockCount = 0;
+    status.comboCount = 0;
+    status.score = 0;
+    board.rockDepth = 0;
+    cycle.turnDone = false;
     srand48(game::randomSeed());
-    for (auto& col : jewelGrid)
+    for (auto& col : board.jewelGrid)
         for (Jewel* j : col)
             if (j) j->removeFromParent();
-    bossList.clear();
+    board.bossList.clear();
     // The sequence strip, the bomb and the boss are placed here by the modes and the boss
     // battles; their cells keep blocking through their layers meanwhile.
     createMonsters();
     detachOverlayLayers();
-    if (isGameCountTime(gameData->gameType)) limitLeft = gameData->timeLimit;
-    else if (isGameCountMove(gameData->gameType)) limitLeft = gameData->moveLimit;
+    if (isGameCountTime(gameData->type)) status.limitLeft = gameData->timeLimit;
+    else if (isGameCountMove(gameData->type)) status.limitLeft = gameData->moveLimit;
     initProgressTime();
     placePieces();
-    boardLayer->addChild(gameData->tileMap, 10);
+    board.boardLayer->addChild(gameData->tileMap.get(), 10);
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
-            if (getMapMonster(c, r)) ++monsterLeft;
-            if (getMapJelly(c, r)) ++jellyLeft;
+            if (getMapMonster(c, r)) ++status.monsterLeft;
+            if (getMapJelly(c, r)) ++status.jellyLeft;
         }
-    selectedJewel.reset();
+    cycle.selectedJewel.reset();
     // No move has been made yet, so there is no move for the obstacle step to answer:
     // spawners and monsters count moves from the first swap on.
-    turnDone = true;
+    cycle.turnDone = true;
     scheduleUpdate();
 }
 
 void GameScene::createMonsters() {
-    if (!monsterLayer) return;
+    if (!board.monsterLayer) return;
     int none = getTileID("none");
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
             if (!getMapMonster(c, r)) continue;
             // One monster per column; a further tile in the column still blocks and absorbs
             // hits but has no creature to kill.
-            if (none) monsterLayer->setTileGID(none, engine::Vec2(c, r));
+            if (none) board.monsterLayer->setTileGID(none, engine::Vec2(c, r));
             Boss* monster = Boss::create();
             if (monster && monster->initBoss(Boss::TYPE_MONSTER)) {
                 monster->scene = this;
                 monster->setCell(c, r);
                 monster->setPosition(getPosition(c, r));
-                boardLayer->addChild(monster, 40);
-                bossList.push_back(monster);
+                board.boardLayer->addChild(monster, 40);
+                board.bossList.push_back(monster);
             }
             break;
         }

@@ -26,39 +26,31 @@
 #include "engine/render/Texture2D.h"
 #include "game/app/MusicManager.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 
 using namespace engine;
 
-void GameScene::setEffectJewel(Jewel* jewel, int style) {
+void GameScene::setEffectJewel(Jewel* jewel, PieceStyle style) {
     if (!jewel) return;
-    if (jewel->kind == Jewel::KIND_COLOUR_BOMB) jewel->kind = static_cast<int>(lrand48() % 5 + 1);
+    if (jewel->kind == kinds::COLOUR_BOMB) jewel->kind = kinds::randomColour();
     Vec2 own(static_cast<float>(jewel->col), static_cast<float>(jewel->row));
     clearEffect(own, own, jewel->kind);
     if (jewel->letter) jewel->removeAllChildren();
     jewel->setStyle(style);
+    // A plain piece or a wide form keeps the picture it has.
     Texture2D* tex = nullptr;
-    switch (style) {
-        case 50: tex = sheetTexture(SHEET_STYLE_50, jewel->kind); break;
-        case 60: tex = sheetTexture(SHEET_STYLE_60, jewel->kind); break;
-        case 70: tex = sheetTexture(SHEET_STYLE_70, jewel->kind); break;
-        case 80:
-            tex = colourBombSheet;
-            jewel->kind = Jewel::KIND_COLOUR_BOMB;
-            break;
-        default: break;
-    }
+    if (style != PieceStyle::Plain) styleSheet(style, jewel->kind, tex);
+    if (style == PieceStyle::ColourBomb) jewel->kind = kinds::COLOUR_BOMB;
     if (jewel->letter) {
-        log("-------------- %s  %c", jewel->letter->c_str(), style);
-        if (style != 0) {
-            delete jewel->letter;
-            jewel->letter = nullptr;
+        log("-------------- %s  %c", jewel->letter->c_str(), styleValue(style));
+        if (style != PieceStyle::Plain) {
+            jewel->letter.reset();
             jewel->removeChildByTag(150001);
         }
     }
     if (!tex || tex == jewel->getTexture()) return;
-    jewel->setTexture(tex);
-    jewel->setTextureRect(Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
+    sheets::showWholeTexture(jewel, tex);
     jewel->runAction(Sequence::create({ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.0f)}));
     MusicManager::sharedEngine()->playEffect("fix_explodea.mp3");
 }
@@ -84,13 +76,13 @@ void GameScene::runEffectJewel(Jewel* jewel) {
         clearEffect(own, own, jewel->kind);
     }
     switch (jewel->style) {
-        case 50: sweepLine(jewel, false, false); break;
-        case 51: sweepLine(jewel, false, true); break;
-        case 60: sweepLine(jewel, true, false); break;
-        case 61: sweepLine(jewel, true, true); break;
-        case 70:
-        case 71: blastArea(jewel); break;
-        case 80:
+        case PieceStyle::RowStripe: sweepLine(jewel, false, false); break;
+        case PieceStyle::WideRowStripe: sweepLine(jewel, false, true); break;
+        case PieceStyle::ColumnStripe: sweepLine(jewel, true, false); break;
+        case PieceStyle::WideColumnStripe: sweepLine(jewel, true, true); break;
+        case PieceStyle::Area:
+        case PieceStyle::WideArea: blastArea(jewel); break;
+        case PieceStyle::ColourBomb:
             if (Jewel* partner = bombPartner(jewel)) createCollectEffectJewel(jewel, partner);
             break;
         default: break;
@@ -98,12 +90,12 @@ void GameScene::runEffectJewel(Jewel* jewel) {
     if (!jewel->isMarked() || jewel->effectStarted) return;
     jewel->effectStarted = true;
     if (getJewel(c, r) == jewel) setJewel(c, r, nullptr);
-    if (jewel->style == 0 && jewel->kind < 50) flyToBoss(jewel);
-    if (jewel->kind == Jewel::KIND_ROCK && boardLayer) {
+    if (jewel->style == PieceStyle::Plain && kinds::isColourKind(jewel->kind)) flyToBoss(jewel);
+    if (jewel->kind == Jewel::KIND_ROCK && board.boardLayer) {
         if (ParticleSystemQuad* dust = ParticleSystemQuad::create("stone_drop.plist")) {
             dust->setAutoRemoveOnFinish(true);
             dust->setPosition(jewel->getPosition());
-            boardLayer->addChild(dust, 40);
+            board.boardLayer->addChild(dust, 40);
         }
     }
     shrinkAway(jewel);
@@ -127,14 +119,14 @@ Jewel* GameScene::bombPartner(Jewel* bomb) {
 }
 
 void GameScene::flyToBoss(Jewel* jewel) {
-    if (!gameData || gameData->gameType != "clear_boss" || bossList.empty() || !boardLayer) return;
-    Boss* boss = bossList.front();
+    if (!gameData || gameData->type != GameType::ClearBoss || board.bossList.empty() || !board.boardLayer) return;
+    Boss* boss = board.bossList.front();
     if (!boss || boss->health <= 0) return;
     Texture2D* tex = sheetTexture(SHEET_ACTIVE, jewel->kind);
     Sprite* copy = tex ? Sprite::createWithTexture(tex) : Sprite::create();
     if (!copy) return;
     copy->setPosition(jewel->getPosition());
-    boardLayer->addChild(copy, 40);
+    board.boardLayer->addChild(copy, 40);
     setLockUpdate();
     float seconds = std::min(0.7f, jewel->getPosition().distance(boss->getPosition()) / CELL * 0.3f);
     copy->runAction(Sequence::create({EaseIn::create(MoveTo::create(seconds, boss->getPosition()), 1.5f),
@@ -148,8 +140,8 @@ void GameScene::flyToBoss(Jewel* jewel) {
 void GameScene::attackBoss() {
     // Only the damage itself: the health bar, its animation and the boss's reactions come
     // with the boss battles.
-    if (bossList.empty() || !bossList.front()) return;
-    Boss* boss = bossList.front();
+    if (board.bossList.empty() || !board.bossList.front()) return;
+    Boss* boss = board.bossList.front();
     if (boss->health > 0) --boss->health;
 }
 
@@ -171,18 +163,18 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
         }
     } else {
         jewel->collectState = Jewel::COLLECT_MARKED;
-        if (jewel->style == 80) {
-            ++comboCount;
+        if (jewel->style == PieceStyle::ColourBomb) {
+            ++status.comboCount;
             // The colour is fixed here, so the bomb strikes the colour its partner had now.
             Jewel* partner = bombPartner(jewel);
             jewel->partner = partner;
-            if (partner) partner->setStyle(0);
+            if (partner) partner->setStyle(PieceStyle::Plain);
             runEffectJewel(jewel);
-            jewel->setStyle(0);
-        } else if (jewel->style != 0) {
-            ++comboCount;
+            jewel->setStyle(PieceStyle::Plain);
+        } else if (jewel->style != PieceStyle::Plain) {
+            ++status.comboCount;
             runEffectJewel(jewel);
-            jewel->setStyle(0);
+            jewel->setStyle(PieceStyle::Plain);
         }
         setTileIDJewel(0, Vec2(c, r));
         runEffectJewel(jewel);
@@ -191,12 +183,12 @@ void GameScene::collectEffectSlide(Jewel* jewel) {
 }
 
 bool GameScene::clearAndRunEffectJewel() {
-    if (hasPush() || !boardLayer) return false;
+    if (hasPush() || !board.boardLayer) return false;
     bool any = false;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
-            if (!isJewel(c, r) || jewelGrid[c][r]->style == 0) continue;
-            Jewel* j = jewelGrid[c][r];
+            if (!isJewel(c, r) || board.jewelGrid[c][r]->style == PieceStyle::Plain) continue;
+            Jewel* j = board.jewelGrid[c][r];
             j->collectState = Jewel::COLLECT_MARKED;
             setTileIDJewel(0, Vec2(c, r));
             setLockUpdate();
@@ -206,7 +198,7 @@ bool GameScene::clearAndRunEffectJewel() {
             // the board, not on the piece, so the busy count is given back even if the
             // piece leaves first.
             WeakRef<Jewel> piece(j);
-            boardLayer->runAction(CallFunc::create([this, piece] {
+            board.boardLayer->runAction(CallFunc::create([this, piece] {
                 if (Jewel* x = piece.get()) collectEffectSlide(x);
                 unlockUpdate();
             }));

@@ -57,7 +57,7 @@ bool GameScene::scanColumnAbove(int c, int r) {
     for (int k = r - 1; k >= 0; --k) {
         if (!isSlotCanDropJewel(c, k)) return false;
         if (!getMapJewel(c, k)) continue;
-        Jewel* j = jewelGrid[c][k];
+        Jewel* j = board.jewelGrid[c][k];
         if (!j) continue;
         if (inMotion(j) || !isJewelCanDrop(c, k)) return false;
         bool roped = false;
@@ -74,7 +74,7 @@ void GameScene::sortJewelByCol(int c) {
     int count = 0;
     for (int r = ROWS - 1; r >= 0; --r) {
         if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) continue;
-        if (scanColumnAbove(c, r)) moved[count++] = jewelGrid[c][r];
+        if (scanColumnAbove(c, r)) moved[count++] = board.jewelGrid[c][r];
     }
     for (int i = 0; i < count; ++i)
         if (!moved[i]->isMarked()) genMoveJewelNextStep(moved[i]);
@@ -82,7 +82,7 @@ void GameScene::sortJewelByCol(int c) {
 
 void GameScene::sortJewelByCol(int c, int r) {
     if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) return;
-    if (scanColumnAbove(c, r) && !jewelGrid[c][r]->isMarked()) genMoveJewelNextStep(jewelGrid[c][r]);
+    if (scanColumnAbove(c, r) && !board.jewelGrid[c][r]->isMarked()) genMoveJewelNextStep(board.jewelGrid[c][r]);
 }
 
 bool GameScene::waitJewelDrop(int c, int r) const {
@@ -96,13 +96,13 @@ bool GameScene::waitJewelDrop(int c, int r) const {
 
 Jewel* GameScene::reSortCandidate(int c, int s, bool left, bool& fromLeft) const {
     int first = left ? c - 1 : c + 1, second = left ? c + 1 : c - 1;
-    if (isJewelCanDrop(first, s) && jewelGrid[first][s]) {
+    if (isJewelCanDrop(first, s) && board.jewelGrid[first][s]) {
         fromLeft = left;
-        return jewelGrid[first][s];
+        return board.jewelGrid[first][s];
     }
-    if (isJewelCanDrop(second, s) && jewelGrid[second][s]) {
+    if (isJewelCanDrop(second, s) && board.jewelGrid[second][s]) {
         fromLeft = !left;
-        return jewelGrid[second][s];
+        return board.jewelGrid[second][s];
     }
     return nullptr;
 }
@@ -118,7 +118,7 @@ bool GameScene::reSortColumn(int c, int t, bool& left) {
     if (!cand) return false;
     for (int r = ROWS - 1; r >= 0; --r) {
         if (!getMapJewel(c, r)) continue;
-        Jewel* j = jewelGrid[c][r];
+        Jewel* j = board.jewelGrid[c][r];
         if (!j || j->getPositionY() < cand->getPositionY()) continue;
         if (!j->dropPath.empty()) return true;
         break;
@@ -140,7 +140,7 @@ bool GameScene::reSortColumn(int c, int t, bool& left) {
 void GameScene::reSort() {
     for (int c = 0; c < COLS; ++c)
         for (int t = ROWS - 1; t >= 1; --t)
-            if (reSortColumn(c, t, preferLeft)) break;
+            if (reSortColumn(c, t, cycle.preferLeft)) break;
 }
 
 void GameScene::sortJewel() {
@@ -160,12 +160,12 @@ void GameScene::addNewJewels() {
                     blocked = getMapJewel(c, m) || getMapBar(c, m) || getMapRope(c, m);
             }
             if (!entry || blocked) continue;
-            Jewel* j = addJewel(c, r, 0, 0, 0);
+            Jewel* j = addJewel(c, r, kinds::RANDOM, PieceStyle::Plain, 0);
             if (!j) continue;
             setTileIDJewel(j->kind, Vec2(c, r));
             float y = 0;
-            if (isJewelExist(c, r + 1) && jewelGrid[c][r + 1]) y = jewelGrid[c][r + 1]->getPositionY() + 154;
-            if (y < 0) y = 77;
+            if (isJewelExist(c, r + 1) && board.jewelGrid[c][r + 1]) y = board.jewelGrid[c][r + 1]->getPositionY() + 2 * CELL;
+            if (y < 0) y = CELL;
             j->setPosition(Vec2(CELL * c, y));
             genMoveJewelNextStep(j);
         }
@@ -201,7 +201,7 @@ void GameScene::pushJewel() {
     for (int r = ROWS - 1; r >= 0; --r) {
         bool quiet = false;
         for (int c = COLS - 1; c >= 0; --c) {
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             if (!getMapJewel(c, r) || !j || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
             std::vector<FiniteTimeAction*> steps = getMoveJewel(j, quiet);
             if (steps.empty()) continue;
@@ -226,21 +226,11 @@ void GameScene::moveJewelEndStep(Node* node) {
 
 void GameScene::playDropSound() { MusicManager::sharedEngine()->playEffect("drop.mp3"); }
 
-bool GameScene::hasPush() const {
-    for (int c = 0; c < COLS; ++c)
-        for (int r = 0; r < ROWS; ++r) {
-            if (!isJewel(c, r)) continue;
-            const Jewel* j = jewelGrid[c][r];
-            if (!(j->getPosition() == getPosition(c, r)) || j->getActionByTag(TAG_MOVE_ACTION)) return true;
-        }
-    return false;
-}
-
 void GameScene::reshuffle() {
-    idleSeconds = 0;
+    cycle.idleSeconds = 0;
     for (int c = 0; c < COLS; ++c)
         for (int r = ROWS - 1; r >= 0; --r) {
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             if (!getMapJewel(c, r) || !j || j->kind == Jewel::KIND_ROCK) continue;
             j->runAction(Sequence::create({ScaleTo::create(1.0f, 0),
                                            CallFunc::create([this, j] { reCreateJewel(j); })}));
@@ -252,10 +242,9 @@ void GameScene::reshuffle() {
 
 void GameScene::reCreateJewel(Node* node) {
     auto* old = static_cast<Jewel*>(node);
-    log("recreate jewel %d", old->style);
-    if (old->style != 0) {
-        delete old->letter;
-        old->letter = nullptr;
+    log("recreate jewel %d", styleValue(old->style));
+    if (old->style != PieceStyle::Plain) {
+        old->letter.reset();
         // The spin-out ends in this same frame but may not have taken its last step yet:
         // starting the second half-turn from a rotation a frame short would leave the
         // piece tilted for good, so it starts from the half-turn the spin-out ends on.
@@ -265,10 +254,10 @@ void GameScene::reCreateJewel(Node* node) {
         return;
     }
     if (getJewel(old->col, old->row) != old) return;  // the piece left its cell meanwhile
-    Jewel* j = addJewel(old->col, old->row, -1, 0, 0);
+    Jewel* j = addJewel(old->col, old->row, -1, PieceStyle::Plain, 0);
     if (!j) return;
     if (old->letter) {
-        j->letter = new std::string(*old->letter);
+        j->letter = old->letter;
         j->letterIndex = old->letterIndex;
         if (LabelTTF* label = LabelTTF::create(*j->letter, "qua.ttf", 45)) {
             label->setPosition(Vec2(37, 37));

@@ -7,17 +7,29 @@
 
 #include "engine/render/Texture2D.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 
 engine::Texture2D* GameScene::sheetTexture(int group, int kind) const {
     if (group < 0 || group >= SHEET_GROUPS || kind < 1 || kind > 5) return nullptr;
     return sheets[group][kind];
 }
 
+bool GameScene::styleSheet(PieceStyle style, int kind, engine::Texture2D*& out) const {
+    switch (style) {
+        case PieceStyle::Plain: out = sheetTexture(SHEET_NORMAL, kind); return true;
+        case PieceStyle::RowStripe: out = sheetTexture(SHEET_STYLE_50, kind); return true;
+        case PieceStyle::ColumnStripe: out = sheetTexture(SHEET_STYLE_60, kind); return true;
+        case PieceStyle::Area: out = sheetTexture(SHEET_STYLE_70, kind); return true;
+        case PieceStyle::ColourBomb: out = colourBombSheet; return true;
+        default: return false;
+    }
+}
+
 void GameScene::choseJewel(Jewel* jewel) {
     // An armed hammer takes the touched piece here once items exist.
-    if (gameStatus != 0 || !jewel || boardMoving || lockCount != 0) return;
-    engine::Node* marker = boardLayer ? boardLayer->getChildByTag(TAG_SELECT) : nullptr;
-    Jewel* selected = selectedJewel.get();
+    if (status.gameStatus != GameStatus::Playing || !jewel || cycle.boardMoving || cycle.lockCount != 0) return;
+    engine::Node* marker = board.boardLayer ? board.boardLayer->getChildByTag(TAG_SELECT) : nullptr;
+    Jewel* selected = cycle.selectedJewel.get();
     if (selected && isJewelControler(selected->col, selected->row) && getJewel(selected->col, selected->row) == selected) {
         bool neighbour = (selected->row == jewel->row && std::abs(selected->col - jewel->col) == 1) ||
                          (selected->col == jewel->col && std::abs(selected->row - jewel->row) == 1);
@@ -38,56 +50,49 @@ void GameScene::choseJewel(Jewel* jewel) {
             marker->setPosition(jewel->getPosition());
         }
     }
-    selectedJewel = jewel;
+    cycle.selectedJewel = jewel;
     activeJewel(jewel);
 }
 
-static void showWholeTexture(Jewel* jewel, engine::Texture2D* tex) {
-    if (!tex) return;
-    jewel->setTexture(tex);
-    jewel->setTextureRect(engine::Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
-}
-
 void GameScene::activeJewel(Jewel* jewel) {
-    if (!jewel || jewel->style != 0 || jewel->kind > 49 || !isJewel(jewel->col, jewel->row)) return;
-    showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
+    if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
+        return;
+    sheets::showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
 }
 
 void GameScene::deActiveJewel(Jewel* jewel) {
-    if (!jewel || jewel->style != 0 || jewel->kind > 49 || !isJewel(jewel->col, jewel->row)) return;
-    showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
+    if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
+        return;
+    sheets::showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
 }
 
 engine::Texture2D* GameScene::getTextureFromJewel(Jewel* jewel) const {
-    if (jewel->style == 80) return colourBombSheet;
-    return sheetTexture(SHEET_NORMAL, jewel->kind > 89 ? 1 : jewel->kind);
+    if (jewel->style == PieceStyle::ColourBomb) return colourBombSheet;
+    return sheetTexture(SHEET_NORMAL, kinds::isRock(jewel->kind) ? kinds::FIRST_COLOUR : jewel->kind);
 }
 
 engine::Texture2D* GameScene::getJewelCollectImage(const GameJewel* goal) const {
-    switch (goal->effect) {
-        case 0: return sheetTexture(SHEET_NORMAL, goal->type);
-        case 50: return sheetTexture(SHEET_STYLE_50, goal->type);
-        case 60: return sheetTexture(SHEET_STYLE_60, goal->type);
-        case 70: return sheetTexture(SHEET_STYLE_70, goal->type);
-        default: return colourBombSheet;
-    }
+    // A goal of any other effect shows the colour bomb.
+    engine::Texture2D* tex = colourBombSheet;
+    styleSheet(toStyle(goal->effect), goal->type, tex);
+    return tex;
 }
 
 void GameScene::unlockTouch() {
-    boardMoving = false;
+    cycle.boardMoving = false;
     for (int r = 9; r >= 1; --r) {
         for (int c = 8; c >= 1; --c) {
             int tile = getMapJewel(c, r);
             if (tile == 0) {
                 if (getMapGen(c, r)) {
-                    boardMoving = true;
+                    cycle.boardMoving = true;
                     return;
                 }
                 continue;
             }
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             if (j && !j->isMarked() && !(j->getPosition() == getPosition(c, r))) {
-                boardMoving = true;
+                cycle.boardMoving = true;
                 return;
             }
         }

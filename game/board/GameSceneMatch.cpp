@@ -20,7 +20,7 @@ void addUnique(std::vector<Jewel*>& out, Jewel* j) {
 
 std::vector<Jewel*> GameScene::getCollectJewels(Jewel* jewel) const {
     std::vector<Jewel*> result;
-    if (!jewel || jewel->style == 80) return result;
+    if (!jewel || jewel->style == PieceStyle::ColourBomb) return result;
     const int kind = jewel->kind;
     // Walks one line of cells; every closed run of three or more is added in line order.
     auto scan = [&](int count, auto cellAt) {
@@ -29,7 +29,7 @@ std::vector<Jewel*> GameScene::getCollectJewels(Jewel* jewel) const {
             bool match = false;
             if (i < count) {
                 auto [c, r] = cellAt(i);
-                match = isJewelCanCollect(c, r) && jewelGrid[c][r]->kind == kind;
+                match = isJewelCanCollect(c, r) && board.jewelGrid[c][r]->kind == kind;
             }
             if (match) {
                 if (len++ == 0) start = i;
@@ -38,7 +38,7 @@ std::vector<Jewel*> GameScene::getCollectJewels(Jewel* jewel) const {
             if (len >= 3)
                 for (int k = start; k < start + len; ++k) {
                     auto [c, r] = cellAt(k);
-                    addUnique(result, jewelGrid[c][r]);
+                    addUnique(result, board.jewelGrid[c][r]);
                 }
             len = 0;
         }
@@ -52,8 +52,8 @@ std::vector<Jewel*> GameScene::collectJewelByRow(Jewel* jewel) const {
     std::vector<Jewel*> out;
     for (int c = jewel->col + 1; c < COLS; ++c) {
         if (!isJewelCanCollect(c, jewel->row)) break;
-        Jewel* j = jewelGrid[c][jewel->row];
-        if (j->isMarked() || j->kind != jewel->kind || j->style == 80) break;
+        Jewel* j = board.jewelGrid[c][jewel->row];
+        if (j->isMarked() || j->kind != jewel->kind || j->style == PieceStyle::ColourBomb) break;
         out.push_back(j);
     }
     return out;
@@ -63,8 +63,8 @@ std::vector<Jewel*> GameScene::collectJewelByCol(Jewel* jewel) const {
     std::vector<Jewel*> out;
     for (int r = jewel->row + 1; r < ROWS; ++r) {
         if (!isJewelCanCollect(jewel->col, r)) break;
-        Jewel* j = jewelGrid[jewel->col][r];
-        if (j->isMarked() || j->kind != jewel->kind || j->style == 80) break;
+        Jewel* j = board.jewelGrid[jewel->col][r];
+        if (j->isMarked() || j->kind != jewel->kind || j->style == PieceStyle::ColourBomb) break;
         out.push_back(j);
     }
     return out;
@@ -75,7 +75,7 @@ std::vector<Jewel*> GameScene::collectAllJewelRow() const {
     for (int r = 0; r < ROWS; ++r) {
         for (int c = 0; c < COLS; ++c) {
             if (!isJewelCanCollect(c, r)) continue;
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             std::vector<Jewel*> run = collectJewelByRow(j);
             if (run.size() < 2) continue;
             out.push_back(j);
@@ -91,7 +91,7 @@ std::vector<Jewel*> GameScene::collectAllJewelCol() const {
     for (int c = 0; c < COLS; ++c) {
         for (int r = 0; r < ROWS; ++r) {
             if (!isJewelCanCollect(c, r)) continue;
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             std::vector<Jewel*> run = collectJewelByCol(j);
             if (run.size() < 2) continue;
             out.push_back(j);
@@ -103,10 +103,10 @@ std::vector<Jewel*> GameScene::collectAllJewelCol() const {
 }
 
 bool GameScene::hasCollectAllJewel() const {
-    if (gameStatus == 3 && !bonusCells.empty()) return false;
+    if (status.gameStatus == GameStatus::Bonus && !status.bonusCells.empty()) return false;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
-            if (isJewel(c, r) && jewelGrid[c][r]->isMarked()) return true;
+            if (isJewel(c, r) && board.jewelGrid[c][r]->isMarked()) return true;
     // A piece "has a match waiting" when its row or its column holds a run of three of its
     // kind; the pieces of such a run are pieces of that kind in that line, so one pass over
     // every row and every column answers it. Colour bombs (kind 80) never make a line.
@@ -119,7 +119,7 @@ bool GameScene::hasCollectAllJewel() const {
                 kind = -1;
                 continue;
             }
-            int k = jewelGrid[c][r]->kind;
+            int k = board.jewelGrid[c][r]->kind;
             len = k == kind ? len + 1 : 1;
             kind = k;
             if (len >= 3 && kind != Jewel::KIND_COLOUR_BOMB) return true;
@@ -138,12 +138,12 @@ bool GameScene::hasCollectAllJewel() const {
 // at least two of them the piece is appended last and the answer is true.
 bool GameScene::checkSwapLine(Jewel* jewel, int c, int r, int dc, int dr, std::vector<Jewel*>& list) const {
     list.clear();
-    if (!isJewelExist(c, r) || !jewelGrid[c][r] || getMapIce(c, r)) return false;
+    if (!isJewelExist(c, r) || !board.jewelGrid[c][r] || getMapIce(c, r)) return false;
     auto walk = [&](int step) {
         for (int x = c + step * dc, y = r + step * dr; x >= 0 && x < COLS && y >= 0 && y < ROWS;
              x += step * dc, y += step * dr) {
             if (!isJewel(x, y) || getMapIce(x, y)) return;
-            Jewel* j = jewelGrid[x][y];
+            Jewel* j = board.jewelGrid[x][y];
             if (j == jewel || j->kind != jewel->kind) return;
             list.push_back(j);
         }
@@ -169,7 +169,7 @@ bool GameScene::checkSwapJewel(int c, int r, std::vector<Jewel*>& list) const {
     if (!j) return false;
     auto tryNeighbour = [&](int nc, int nr) {
         if (!isJewelControler(nc, nr)) return false;
-        Jewel* k = jewelGrid[nc][nr];
+        Jewel* k = board.jewelGrid[nc][nr];
         return checkSwapCol(j, nc, nr, list) || checkSwapRow(j, nc, nr, list) ||
                checkSwapCol(k, c, r, list) || checkSwapRow(k, c, r, list);
     };
@@ -181,16 +181,16 @@ bool GameScene::checkSwapJewel(int c, int r, std::vector<Jewel*>& list) const {
 std::vector<Jewel*> GameScene::checkEatable(int c, int r) const {
     std::vector<Jewel*> list;
     if (!isJewelControler(c, r)) return list;
-    Jewel* j = jewelGrid[c][r];
+    Jewel* j = board.jewelGrid[c][r];
     const int nb[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
-    if (j->style == 80 || j->style > 0) {
+    if (j->style == PieceStyle::ColourBomb || j->style != PieceStyle::Plain) {
         for (const auto& n : nb) {
             if (!isJewelControler(n[0], n[1])) continue;
-            Jewel* k = jewelGrid[n[0]][n[1]];
-            if (j->style == 80 || k->style > 0) return {j, k};
+            Jewel* k = board.jewelGrid[n[0]][n[1]];
+            if (j->style == PieceStyle::ColourBomb || k->style != PieceStyle::Plain) return {j, k};
         }
     }
-    if (j->kind < 90 && checkSwapJewel(c, r, list)) return list;
+    if (kinds::isJewelKind(j->kind) && checkSwapJewel(c, r, list)) return list;
     return {};
 }
 
@@ -204,7 +204,7 @@ Jewel* GameScene::searchAliveJewel() const {
     std::vector<Jewel*> found;
     for (int r = ROWS - 1; r >= 0; --r)
         for (int c = COLS - 1; c >= 0; --c)
-            if (isJewel(c, r) && jewelGrid[c][r]->style == 0) found.push_back(jewelGrid[c][r]);
+            if (isJewel(c, r) && board.jewelGrid[c][r]->style == PieceStyle::Plain) found.push_back(board.jewelGrid[c][r]);
     if (found.empty()) return nullptr;
     return found[static_cast<size_t>(lrand48()) % found.size()];
 }

@@ -31,6 +31,7 @@
 #include "engine/scene/VisibleRect.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 
 using namespace engine;
@@ -53,13 +54,6 @@ void levelDown(GameScene* g, TMXLayer* layer, const char* name, int level, int c
 }
 
 }  // namespace
-
-int GameScene::tileLevel(TMXLayer* layer, int c, int r) const {
-    int gid = gidAt(layer, c, r);
-    if (!gid) return 0;
-    const MapProperty* p = getPropertyMap(gid - 1);
-    return p ? p->level : 0;
-}
 
 Sprite* GameScene::createAnimateSprite(Texture2D* texture, int frames, float delay, int loops, GameScene* target) {
     Animation* animation = texture ? FrameStripSprite::createAnimation(texture, frames, delay) : nullptr;
@@ -107,7 +101,7 @@ int GameScene::clearEffect(Vec2 cell, Vec2 origin, int kind) {
             runEffectJewel(rock);
             // Only rocks broken by their neighbours count toward the goal; effects that
             // sweep rocks away do not.
-            if (gameData->gameType == "mineral" && rockLeft > 0) --rockLeft;
+            if (gameData->type == GameType::Mineral && status.rockLeft > 0) --status.rockLeft;
         }
         return 1;
     }
@@ -119,31 +113,31 @@ int GameScene::clearIce(int c, int r) {
     if (!getMapIce(c, r)) return 0;
     if (Sprite* crack = createAnimateSprite(picture("ice.png"), 5, 0.1f, 0, this)) {
         crack->setPosition(getPosition(c, r));
-        boardLayer->addChild(crack, 40);
+        board.boardLayer->addChild(crack, 40);
     }
-    levelDown(this, iceLayer, "ice", tileLevel(iceLayer, c, r), c, r);
+    levelDown(this, board.iceLayer, "ice", tileLevel(board.iceLayer, c, r), c, r);
     return 1;
 }
 
 int GameScene::clearRope(int c, int r) {
     if (!getMapRope(c, r)) return 0;
-    int level = tileLevel(ropeLayer, c, r);
+    int level = tileLevel(board.ropeLayer, c, r);
     log("rope level = %d", level);
-    levelDown(this, ropeLayer, "rope", level, c, r);
+    levelDown(this, board.ropeLayer, "rope", level, c, r);
     return 1;
 }
 
 int GameScene::clearJelly(int c, int r) {
     if (!getMapJelly(c, r)) return 0;
-    int level = tileLevel(jellyLayer, c, r);
-    if (level < 2) actionTarget(&jellyLeft);
-    levelDown(this, jellyLayer, "jelly", level, c, r);
+    int level = tileLevel(board.jellyLayer, c, r);
+    if (level < 2) actionTarget(&status.jellyLeft);
+    levelDown(this, board.jellyLayer, "jelly", level, c, r);
     bool thick = level == 2;
     Sprite* splash = Sprite::createWithTexture(picture(thick ? "rock_effect1.png" : "rock_effect.png"));
     if (!splash) return 1;
     splash->setPosition(getPosition(c, r));
     splash->setScale(0.9f);
-    boardLayer->addChild(splash, 19);
+    board.boardLayer->addChild(splash, 19);
     splash->runAction(ScaleTo::create(0.1f, 1.1f));
     FiniteTimeAction* fade = thick ? static_cast<FiniteTimeAction*>(Spawn::create(
                                          {FadeTo::create(1.0f, 120), MoveBy::create(0.7f, Vec2(0, -20))}))
@@ -159,22 +153,22 @@ int GameScene::clearBalloon(int c, int r) {
     // would count a balloon that was never there and erase the level's losing rule.
     const MapProperty* p = getPropertyMap(gid - 1);
     if (!p || p->name != "balloon") return 0;
-    if (gameData->gameType == "clear_balloon" && balloonLeft > 0) --balloonLeft;
-    balloonLayer->removeTileAt(cellOf(c, r));
+    if (gameData->type == GameType::ClearBalloon && status.balloonLeft > 0) --status.balloonLeft;
+    board.balloonLayer->removeTileAt(cellOf(c, r));
     return 1;
 }
 
 int GameScene::clearMonster(int c, int r, int kind) {
     if (!getMapMonster(c, r)) return 0;
-    for (size_t i = 0; i < bossList.size(); ++i) {
-        Boss* m = bossList[i];
+    for (size_t i = 0; i < board.bossList.size(); ++i) {
+        Boss* m = board.bossList[i];
         if (m->bossType != Boss::TYPE_MONSTER || !m->cellRef || m->cellRef->x != c || m->cellRef->y != r) continue;
         m->jewelAttack(kind);
         if (m->health > 0) return 1;
-        bossList.erase(bossList.begin() + static_cast<long>(i));
+        board.bossList.erase(board.bossList.begin() + static_cast<long>(i));
         m->removeFromParent();
-        actionTarget(&monsterLeft);
-        monsterLayer->removeTileAt(cellOf(c, r));
+        actionTarget(&status.monsterLeft);
+        board.monsterLayer->removeTileAt(cellOf(c, r));
         return 1;
     }
     return 1;
@@ -185,7 +179,7 @@ void GameScene::downLevelRock(Jewel* rock) {
     rock->rockLevel -= 1;
     if (Sprite* debris = Sprite::createWithTexture(rock->getTexture(), rock->getTextureRect())) {
         debris->setPosition(rock->getPosition());
-        boardLayer->addChild(debris, 40);
+        board.boardLayer->addChild(debris, 40);
         float turn = static_cast<float>(lrand48() % 621 + 360);
         float away = static_cast<float>(lrand48() % 201 + 100);
         float side = lrand48() % 2 ? 1.0f : -1.0f;
@@ -198,36 +192,34 @@ void GameScene::downLevelRock(Jewel* rock) {
         log("rock level %d: no \"rock\" tile of that level or no map.png", rock->rockLevel);
         return;
     }
-    int i = gid - 1, columns = mapSheet->getPixelsWide() / 77;
-    if (columns <= 0) columns = 1;
-    rock->setTextureRect(Rect(static_cast<float>(i % columns * 77), static_cast<float>(i / columns * 77), 77, 77));
+    rock->setTextureRect(sheets::mapTileRect(*mapSheet, gid));
 }
 
 // ---- the once-per-move step ----
 
 void GameScene::runEffectBalloon() {
     // A monster's turn never removes an entry, but a copy keeps the loop safe if one ever does.
-    std::vector<Boss*> enemies = bossList;
+    std::vector<Boss*> enemies = board.bossList;
     for (Boss* b : enemies) b->nextTurn();
-    turnDone = true;
+    cycle.turnDone = true;
 
     const int balloonTile = getTileID("balloon", 1);
-    for (const auto& spawner : balloonSpawners) {
-        if (++spawner->counter != balloonInterval) continue;
+    for (const auto& spawner : board.balloonSpawners) {
+        if (++spawner->counter != board.balloonInterval) continue;
         spawner->counter = 0;
         int x = spawner->col, y = spawner->row;
         if (x < 0 || x >= COLS || y < 0 || y >= ROWS || getMapBalloon(x, y - 1)) continue;
         if (Texture2D* bubbleTex = picture("monster/bubble_pet.png")) {
             Sprite* bubble = Sprite::createWithTexture(bubbleTex);
             bubble->setPosition(getPosition(x, y));
-            boardLayer->addChild(bubble, 40);
+            board.boardLayer->addChild(bubble, 40);
             bubble->runAction(Sequence::create(
                 {DelayTime::create(1.0f), CallFunc::create([this, bubble] { removeObject(bubble); })}));
         }
         Sprite* balloon = createMapSprite(getTileID("balloon"));
         balloon->setPosition(getPosition(x, y));
         balloon->setScale(0.1f);
-        boardLayer->addChild(balloon, 40);
+        board.boardLayer->addChild(balloon, 40);
         RefPtr<DataCell> to(DataCell::create(x, y - 1));
         balloon->runAction(Sequence::create(
             {Spawn::create({ScaleTo::create(1.0f, 1.0f), MoveTo::create(1.0f, getPosition(x, y - 1))}),
@@ -242,10 +234,10 @@ void GameScene::runEffectBalloon() {
         for (int y = 1; y < ROWS; ++y) {
             if (getMapBalloon(x, y) != balloonTile) continue;
             setLockUpdate();
-            balloonLayer->removeTileAt(cellOf(x, y));
+            board.balloonLayer->removeTileAt(cellOf(x, y));
             Sprite* balloon = createMapSprite(balloonTile);
             balloon->setPosition(getPosition(x, y));
-            boardLayer->addChild(balloon, 40);
+            board.boardLayer->addChild(balloon, 40);
             RefPtr<DataCell> to(DataCell::create(x, y - 1));
             balloon->runAction(Sequence::create({MoveTo::create(1.0f, getPosition(x, y - 1)),
                                                  CallFunc::create([this, balloon, to] {
@@ -257,38 +249,38 @@ void GameScene::runEffectBalloon() {
 }
 
 void GameScene::moveUpBalloonDone(Node*, DataCell* cell) {
-    if (!cell || !balloonLayer) return;
+    if (!cell || !board.balloonLayer) return;
     const int x = cell->x, y = cell->y;
     if (x < 0 || x >= COLS || y < 0 || y >= ROWS) return;
     const int balloonTile = getTileID("balloon", 1);
-    if (gameData->gameType == "clear_balloon") {
+    if (gameData->type == GameType::ClearBalloon) {
         int forbidden = getTileID("destroy_balloon");
         if (forbidden && getMapBalloon(x, y) == forbidden) {
             // The level is lost at the next status test.
-            if (isGameCountMove(gameData->gameType)) limitLeft = 0;
+            if (isGameCountMove(gameData->type)) status.limitLeft = 0;
             return;
         }
-        if (balloonTile) balloonLayer->setTileGID(balloonTile, cellOf(x, y));
+        if (balloonTile) board.balloonLayer->setTileGID(balloonTile, cellOf(x, y));
         return;
     }
     if (isJewelIceCanUpLevel(x, y - 1)) {
-        if (balloonTile) balloonLayer->setTileGID(balloonTile, cellOf(x, y));
+        if (balloonTile) board.balloonLayer->setTileGID(balloonTile, cellOf(x, y));
         return;
     }
     // Nowhere to rise to: the balloon freezes the cell it reached.
-    if (!iceLayer) {
+    if (!board.iceLayer) {
         log("balloon at (%d, %d): the level has no \"ice\" layer to freeze into", x, y);
         return;
     }
-    int level = tileLevel(iceLayer, x, y);
+    int level = tileLevel(board.iceLayer, x, y);
     if (level >= 3) return;
-    if (int ice = getTileID("ice", level + 1)) iceLayer->setTileGID(ice, cellOf(x, y));
+    if (int ice = getTileID("ice", level + 1)) board.iceLayer->setTileGID(ice, cellOf(x, y));
 }
 
 bool GameScene::isJewelIceCanUpLevel(int c, int r) const {
-    if (!isJewelExist(c, r) || !jewelGrid[c][r]) return false;
-    if (tileLevel(iceLayer, c, r) > 3 || getMapRope(c, r)) return false;
-    return gameData->gameType == "mineral" || jewelGrid[c][r]->kind != Jewel::KIND_ROCK;
+    if (!isJewelExist(c, r) || !board.jewelGrid[c][r]) return false;
+    if (tileLevel(board.iceLayer, c, r) > 3 || getMapRope(c, r)) return false;
+    return gameData->type == GameType::Mineral || board.jewelGrid[c][r]->kind != Jewel::KIND_ROCK;
 }
 
 // ---- the mineral push ----
@@ -296,26 +288,26 @@ bool GameScene::isJewelIceCanUpLevel(int c, int r) const {
 bool GameScene::checkMineral() const {
     for (int c = 1; c <= 8; ++c)
         for (int r = 0; r < 8; ++r) {
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             if (getMapJewel(c, r) && j && j->kind == Jewel::KIND_ROCK) return false;
         }
     return !hasPush();
 }
 
 void GameScene::pushMineral() {
-    if (rockLeft < 1) return;
-    rockDepth += 2;
-    if (Node* marker = boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
+    if (status.rockLeft < 1) return;
+    board.rockDepth += 2;
+    if (Node* marker = board.boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
     const Vec2 twoRows(0, 2 * CELL);
     for (int r = 1; r <= 9; ++r)
         for (int c = 1; c <= 8; ++c) {
-            Jewel* j = getMapJewel(c, r) ? jewelGrid[c][r] : nullptr;
+            Jewel* j = getMapJewel(c, r) ? board.jewelGrid[c][r] : nullptr;
             if (r >= 3) {
                 // The cell two rows up was emptied (or handed on) earlier in this scan.
                 setTileIDJewel(getMapJewel(c, r), cellOf(c, r - 2));
                 setTileIDJewel(0, cellOf(c, r));
-                jewelGrid[c][r - 2] = j;
-                jewelGrid[c][r] = nullptr;
+                board.jewelGrid[c][r - 2] = j;
+                board.jewelGrid[c][r] = nullptr;
                 if (j) j->row = r - 2;
             }
             if (!j) continue;
@@ -329,16 +321,16 @@ void GameScene::pushMineral() {
         }
     for (int r = 8; r <= 9; ++r)
         for (int c = 1; c <= 8; ++c) {
-            Jewel* rock = addJewel(c, r, Jewel::KIND_ROCK, 0, 0);
+            Jewel* rock = addJewel(c, r, kinds::ROCK, PieceStyle::Plain, 0);
             if (!rock) continue;
             setTileIDJewel(rock->kind, cellOf(c, r));
             rock->setPosition(getPosition(c, r) - twoRows);
             rock->runAction(MoveTo::create(1.0f, getPosition(c, r)));
         }
     setLockUpdate();
-    boardLayer->runAction(Sequence::create({DelayTime::create(1.2f), CallFunc::create([this] { unlockUpdate(); })}));
+    board.boardLayer->runAction(Sequence::create({DelayTime::create(1.2f), CallFunc::create([this] { unlockUpdate(); })}));
 
-    limitLeft += 30;
+    status.limitLeft += 30;
     if (Texture2D* tex = picture("text_effect/add30second.png")) {
         Sprite* s = Sprite::createWithTexture(tex);
         s->setPosition(VisibleRect::center() + Vec2(0, 100));

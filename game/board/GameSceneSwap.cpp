@@ -26,20 +26,20 @@
 using namespace engine;
 
 void GameScene::setLockUpdate() {
-    if (++lockCount == 1) unscheduleUpdate();
+    if (++cycle.lockCount == 1) unscheduleUpdate();
 }
 
 void GameScene::unlockUpdate() {
-    if (lockCount <= 0) return;
-    if (--lockCount == 0) scheduleUpdate();
+    if (cycle.lockCount <= 0) return;
+    if (--cycle.lockCount == 0) scheduleUpdate();
 }
 
 void GameScene::moveJewel(Jewel* jewel, int direction) {
-    if (!jewel || boardMoving || !isJewelControler(jewel->col, jewel->row) || lockCount != 0) return;
+    if (!jewel || cycle.boardMoving || !isJewelControler(jewel->col, jewel->row) || cycle.lockCount != 0) return;
     if (getJewel(jewel->col, jewel->row) != jewel) return;
-    if (selectedJewel.get())
-        if (Node* marker = boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
-    selectedJewel = jewel;
+    if (cycle.selectedJewel.get())
+        if (Node* marker = board.boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
+    cycle.selectedJewel = jewel;
     int c = jewel->col, r = jewel->row;
     switch (direction) {
         case JEWEL_MOVE_LEFT: --c; break;
@@ -51,35 +51,35 @@ void GameScene::moveJewel(Jewel* jewel, int direction) {
         deActiveJewel(jewel);
         return;
     }
-    if (!tutorialJewels.empty()) {
+    if (!intro.tutorialJewels.empty()) {
         std::vector<Jewel*> pair;
-        for (const auto& w : tutorialJewels)
+        for (const auto& w : intro.tutorialJewels)
             if (Jewel* t = w.get()) pair.push_back(t);
         if (!hasContaint(c, r, pair)) return;
     }
-    swapJewel(jewel, jewelGrid[c][r]);
+    swapJewel(jewel, board.jewelGrid[c][r]);
 }
 
 void GameScene::swapJewel(Jewel* a, Jewel* b) {
-    if (gameStatus != 0 || !a || !b || boardMoving || lockCount != 0) return;
+    if (status.gameStatus != GameStatus::Playing || !a || !b || cycle.boardMoving || cycle.lockCount != 0) return;
     if (!isJewelControler(a->col, a->row) || !isJewelControler(b->col, b->row)) return;
     int64_t now = Clock::microseconds() / 1000;
-    if (std::llabs(now - lastSwapTime) < 1000) return;
-    lastSwapTime = now;
-    comboCount = 0;
-    turnDone = false;
-    if ((currentLevelIndex == 2 || currentLevelIndex == 1) && !tutorialJewels.empty()) {
-        tutorialJewels.clear();
-        boardLayer->removeChildByTag(99);
-        boardLayer->removeChildByTag(1001);
+    if (std::llabs(now - cycle.lastSwapTime) < 1000) return;
+    cycle.lastSwapTime = now;
+    status.comboCount = 0;
+    cycle.turnDone = false;
+    if ((currentLevelIndex == 2 || currentLevelIndex == 1) && !intro.tutorialJewels.empty()) {
+        intro.tutorialJewels.clear();
+        board.boardLayer->removeChildByTag(99);
+        board.boardLayer->removeChildByTag(1001);
         for (int c = 0; c < COLS; ++c)
             for (int r = 0; r < ROWS; ++r)
-                if (isJewel(c, r)) jewelGrid[c][r]->registerTouch();
+                if (isJewel(c, r)) board.jewelGrid[c][r]->registerTouch();
         if (currentLevelIndex == 1) {
-            tutorialPending = true;
-            if (++tutorialStep == 7) {
-                for (int c = 2; c <= 7; ++c) genLayer->setTileGID(5, Vec2(c, 2));
-                genLayer->removeTileAt(Vec2(1, 7));
+            intro.tutorialPending = true;
+            if (++intro.tutorialStep == 7) {
+                for (int c = 2; c <= 7; ++c) board.genLayer->setTileGID(5, Vec2(c, 2));
+                board.genLayer->removeTileAt(Vec2(1, 7));
             }
         }
     }
@@ -89,19 +89,19 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
     activeJewel(b);
     std::swap(a->col, b->col);
     std::swap(a->row, b->row);
-    jewelGrid[a->col][a->row] = a;
-    jewelGrid[b->col][b->row] = b;
+    board.jewelGrid[a->col][a->row] = a;
+    board.jewelGrid[b->col][b->row] = b;
 
-    bool specialPair = a->style == 80 || b->style == 80 || (a->style != 0 && b->style != 0);
+    bool specialPair = a->style == PieceStyle::ColourBomb || b->style == PieceStyle::ColourBomb || (a->style != PieceStyle::Plain && b->style != PieceStyle::Plain);
     if (specialPair) {
-        if (a->style == 0) moveJewelToPostionRunEffect(b, a, pa, 0.2f);
+        if (a->style == PieceStyle::Plain) moveJewelToPostionRunEffect(b, a, pa, 0.2f);
         else moveJewelToPostionRunEffect(a, b, pb, 0.2f);
     } else {
         std::vector<Jewel*> m1 = checkCollectJewel(b), m2 = checkCollectJewel(a);
         if (m1.empty() && m2.empty()) {
             playFailedSwap(a, b, pa, pb);
             countSuggestTime = 0;
-            selectedJewel.reset();
+            cycle.selectedJewel.reset();
             return;
         }
         if (m1.size() >= 3) setStyleJewel(m1, b);
@@ -109,17 +109,17 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
         moveJewelToPostion(a, pb, 0.1f);
         moveJewelToPostion(b, pa, 0.1f);
     }
-    if (isGameCountMove(gameData->gameType)) timeCount();
+    if (isGameCountMove(gameData->type)) timeCount();
     countSuggestTime = 0;
-    selectedJewel.reset();
+    cycle.selectedJewel.reset();
 }
 
 void GameScene::playFailedSwap(Jewel* a, Jewel* b, Vec2 pa, Vec2 pb) {
-    turnDone = true;
+    cycle.turnDone = true;
     std::swap(a->col, b->col);
     std::swap(a->row, b->row);
-    jewelGrid[a->col][a->row] = a;
-    jewelGrid[b->col][b->row] = b;
+    board.jewelGrid[a->col][a->row] = a;
+    board.jewelGrid[b->col][b->row] = b;
     auto thereAndBack = [this](Jewel* j, Vec2 there, Vec2 back) {
         Action* act = Sequence::create({MoveTo::create(0.2f, there), MoveTo::create(0.2f, back),
                                         CallFunc::create([this, j] { deActiveJewel(j); })});
@@ -138,8 +138,8 @@ void GameScene::moveJewelToPostion(Jewel* jewel, Vec2 point, float duration) {
     Action* act = Sequence::create({EaseSineOut::create(MoveTo::create(duration, point)),
                                     CallFunc::create([this, jewel] {
                                         if (jewel->isMarked()) {
-                                            if (gameData->gameType == "clear_boom") unlockBoom(jewel);
-                                            else if (gameData->gameType == "clear_sequen") sequenCathJewels(jewel);
+                                            if (gameData->type == GameType::ClearBoom) unlockBoom(jewel);
+                                            else if (gameData->type == GameType::ClearSequen) sequenCathJewels(jewel);
                                         } else {
                                             deActiveJewel(jewel);
                                         }
@@ -157,7 +157,7 @@ void GameScene::moveJewelToPostionRunEffect(Jewel* mover, Jewel* other, Vec2 poi
     });
     auto unlock = CallFunc::create([this] { unlockUpdate(); });
     Action* act;
-    if (mover->style == 80 && other->style == 0)
+    if (mover->style == PieceStyle::ColourBomb && other->style == PieceStyle::Plain)
         act = Sequence::create({effect, unlock});
     else
         act = Sequence::create({EaseBounceOut::create(MoveTo::create(duration, point)),
@@ -172,19 +172,19 @@ void GameScene::setStyleJewel(const std::vector<Jewel*>& list, Jewel* jewel) {
         activeJewel(j);
         j->collectState = Jewel::COLLECT_MARKED;
     }
-    if (jewel->style != 0) return;
-    int style = 0;
+    if (jewel->style != PieceStyle::Plain) return;
+    PieceStyle style = PieceStyle::Plain;
     if (list.size() == 4) {
-        style = list[0]->row == list[1]->row ? 60 : 50;
+        style = list[0]->row == list[1]->row ? PieceStyle::ColumnStripe : PieceStyle::RowStripe;
     } else if (list.size() >= 5) {
         int across = 0, down = 0;
         for (size_t i = 1; i < list.size(); ++i) {
             if (list[i - 1]->row == list[i]->row) ++across;
             else if (list[i - 1]->col == list[i]->col) ++down;
         }
-        style = across > 0 && down > 0 ? 70 : 80;
+        style = across > 0 && down > 0 ? PieceStyle::Area : PieceStyle::ColourBomb;
     }
-    if (style == 0) return;
+    if (style == PieceStyle::Plain) return;
     jewel->setStyle(style);
     jewel->collectState = Jewel::COLLECT_NORMAL;
     setEffectJewel(jewel, style);
@@ -194,7 +194,7 @@ void GameScene::markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h) {
     for (;;) {
         Jewel* p = nullptr;
         for (size_t i = 0; i < v.size() && !p; ++i) {
-            if (v[i]->isMarked() || v[i]->style != 0) continue;
+            if (v[i]->isMarked() || v[i]->style != PieceStyle::Plain) continue;
             for (Jewel* x : h)
                 if (x == v[i]) { p = x; break; }
         }
@@ -212,22 +212,22 @@ void GameScene::markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h) {
         };
         markAround(v, true);
         markAround(h, false);
-        p->setStyle(70);
+        p->setStyle(PieceStyle::Area);
         p->collectState = Jewel::COLLECT_NORMAL;
-        setEffectJewel(p, 70);
+        setEffectJewel(p, PieceStyle::Area);
     }
 }
 
-void GameScene::awardGroupSpecial(const std::vector<Jewel*>& group, int style) {
+void GameScene::awardGroupSpecial(const std::vector<Jewel*>& group, PieceStyle style) {
     Jewel* chosen = nullptr;
     for (Jewel* j : group)
         if (j->movedLastStep) {
-            chosen = j->style == 0 ? j : nullptr;
+            chosen = j->style == PieceStyle::Plain ? j : nullptr;
             break;
         }
     bool anyMoved = false;
     for (Jewel* j : group) anyMoved |= j->movedLastStep;
-    if (!anyMoved && group.back()->style == 0) chosen = group.back();
+    if (!anyMoved && group.back()->style == PieceStyle::Plain) chosen = group.back();
     if (!chosen) return;
     chosen->setStyle(style);
     chosen->partner = chosen == group[0] ? group[1] : group[0];
@@ -254,7 +254,9 @@ void GameScene::collectGroups(const std::vector<Jewel*>& list, bool vertical) {
             j->collectState = Jewel::COLLECT_MARKED;
             group.push_back(j);
         }
-        if (group.size() >= 4) awardGroupSpecial(group, group.size() >= 5 ? 80 : (vertical ? 60 : 50));
+        if (group.size() >= 4)
+            awardGroupSpecial(group, group.size() >= 5 ? PieceStyle::ColourBomb
+                                                       : (vertical ? PieceStyle::ColumnStripe : PieceStyle::RowStripe));
         i = k;
     }
 }
@@ -268,13 +270,13 @@ void GameScene::collectAllJewel() {
     collectGroups(h, false);
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
-            if (Jewel* j = getMapJewel(c, r) ? jewelGrid[c][r] : nullptr; j && !j->isMarked()) j->movedLastStep = false;
-    idleSeconds = 0;
-    ++comboCount;
+            if (Jewel* j = getMapJewel(c, r) ? board.jewelGrid[c][r] : nullptr; j && !j->isMarked()) j->movedLastStep = false;
+    cycle.idleSeconds = 0;
+    ++status.comboCount;
     MusicManager::sharedEngine()->playEffect("jewels_matched.mp3");
     for (int c = 0; c < COLS; ++c) {
         for (int r = 0; r < ROWS; ++r) {
-            Jewel* j = jewelGrid[c][r];
+            Jewel* j = board.jewelGrid[c][r];
             if (!getMapJewel(c, r) || !j || !j->isMarked()) continue;
             setTileIDJewel(0, Vec2(c, r));
             addPointTextEffect(j, 1);
@@ -284,17 +286,17 @@ void GameScene::collectAllJewel() {
 }
 
 void GameScene::addPointTextEffect(Jewel* jewel, int count) {
-    if (comboCount == 0) comboCount = 1;
-    int points = count * 10 * comboCount;
-    int old = score;
-    score += points;
-    updateStarMeter(old, score);
-    if (!boardLayer) return;
+    if (status.comboCount == 0) status.comboCount = 1;
+    int points = count * 10 * status.comboCount;
+    int old = status.score;
+    status.score += points;
+    updateStarMeter(old, status.score);
+    if (!board.boardLayer) return;
     LabelTTF* label = LabelTTF::create(std::to_string(points), "qua.ttf", 30);
     if (!label) return;
     label->setColor(Color3B{255, 255, 0});
     label->setPosition(getPosition(jewel->col, jewel->row));
-    boardLayer->addChild(label, 40);
+    board.boardLayer->addChild(label, 40);
     label->runAction(Sequence::create(
         {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
          CallFunc::create([this, label] { removeObject(label); })}));
@@ -302,20 +304,22 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
 
 void GameScene::addTextCombo() {
     const char* picture = nullptr;
-    if (comboCount >= 10) picture = "combo4.png";
-    else if (comboCount >= 8) picture = "combo3.png";
-    else if (comboCount >= 6) picture = "combo2.png";
-    else if (comboCount >= 3) picture = "combo1.png";
+    if (status.comboCount >= 10) picture = "combo4.png";
+    else if (status.comboCount >= 8) picture = "combo3.png";
+    else if (status.comboCount >= 6) picture = "combo2.png";
+    else if (status.comboCount >= 3) picture = "combo1.png";
     if (!picture) return;
-    comboCount = 0;
+    status.comboCount = 0;
     addTextCenterEffect(picture);
 }
 
 void GameScene::updateCountJewel(Jewel* jewel) {
-    if (!gameData || gameData->gameType != "clear_jewel") return;
+    if (!gameData || gameData->type != GameType::ClearJewel) return;
     for (const auto& goal : gameData->jewelGoals) {
         if (goal->count <= 0) continue;
-        bool bomb = jewel->style == 80 && goal->effect == 80;
-        if (bomb || (jewel->style == goal->effect && jewel->kind == goal->type)) actionTarget(&goal->count);
+        // A goal of colour bombs takes any bomb; the others need their colour and style.
+        const PieceStyle wanted = toStyle(goal->effect);
+        bool bomb = jewel->style == PieceStyle::ColourBomb && wanted == PieceStyle::ColourBomb;
+        if (bomb || (jewel->style == wanted && jewel->kind == goal->type)) actionTarget(&goal->count);
     }
 }

@@ -12,7 +12,7 @@
 Jewel* Jewel::createWith(engine::Texture2D* texture, const engine::Rect* rect) {
     auto* j = new (std::nothrow) Jewel();
     if (!j) return nullptr;
-    j->style = 0;
+    j->style = PieceStyle::Plain;
     bool ok = rect ? j->initWithTexture(texture, *rect) : j->initWithTexture(texture);
     if (!ok) {
         delete j;
@@ -21,7 +21,7 @@ Jewel* Jewel::createWith(engine::Texture2D* texture, const engine::Rect* rect) {
     j->autorelease();
     j->movedLastStep = false;
     j->touchRegistered = false;
-    j->letter = nullptr;
+    j->letter.reset();
     j->effectStarted = false;
     return j;
 }
@@ -34,7 +34,6 @@ Jewel* Jewel::create(engine::Texture2D* texture, const engine::Rect& rect) {
 
 Jewel::~Jewel() {
     unregisterTouch();
-    delete letter;
 }
 
 void Jewel::initTouchState(engine::Texture2D* texture) {
@@ -91,11 +90,10 @@ void Jewel::onExit() {
 bool Jewel::onTouchBegan(engine::Touch* touch) {
     if (!containsTouchLocation(touch)) return false;
     if (touchState != TOUCH_IDLE || kind == KIND_ROCK) return false;
-    retain();  // the scene may remove this piece while it handles the touch
+    engine::RefPtr<Jewel> keep(this);  // the scene may remove this piece while it handles the touch
     if (gameScene) gameScene->choseJewel(this);
     touchState = TOUCH_STARTED;
     touchStart = touch->getLocation();
-    release();
     return true;
 }
 

@@ -5,14 +5,16 @@
 // swallowing, so every piece sees every touch and only the one under the finger claims it.
 // A swipe becomes one move (touchState 1 until the finger lifts); a touch that never becomes
 // a swipe is a tap, which the scene uses for tap-to-swap.
-// Watch out: the scene keeps plain pointers to pieces in its grid; code that may outlive a
-// piece (a selection, a tutorial pair) holds a WeakRef instead.
+// Watch out: the scene keeps plain pointers to pieces in its grid (BoardModel); code that
+// may outlive a piece (a selection, a tutorial pair) holds a WeakRef instead.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
+#include "game/board/GameTypes.h"
 
 class GameScene;
 
@@ -23,7 +25,7 @@ class Jewel : public engine::Sprite, public engine::TouchDelegate {
 public:
     static constexpr int TOUCH_IDLE = 2, TOUCH_STARTED = 0, TOUCH_USED = 1;
     static constexpr int COLLECT_NORMAL = 3, COLLECT_MARKED = 4;
-    static constexpr int KIND_COLOUR_BOMB = 80, KIND_ROCK = 90;
+    static constexpr int KIND_COLOUR_BOMB = kinds::COLOUR_BOMB, KIND_ROCK = kinds::ROCK;
 
     // Null texture is allowed (a picture that failed to load): the piece then has no touch area.
     static Jewel* create(engine::Texture2D* texture);
@@ -44,7 +46,7 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
 
-    void setStyle(int s) { style = s; }
+    void setStyle(PieceStyle s) { style = s; }
     void setGameScene(GameScene* scene) { gameScene = scene; }
     void setData(int c, int r, int k) { col = c; row = r; kind = k; }
     bool isMarked() const { return collectState == COLLECT_MARKED; }
@@ -53,12 +55,12 @@ public:
     engine::Vec2 touchStart;
     int touchState = TOUCH_IDLE;
     int collectState = COLLECT_NORMAL;
-    std::string* letter = nullptr;  // owned; the letter of a "clear_word" jewel
+    std::optional<std::string> letter;  // the letter of a "clear_word" jewel
     int letterIndex = 0;
     int col = 0;
     int row = 0;
     int kind = 0;
-    int style = 0;
+    PieceStyle style = PieceStyle::Plain;
     int touchWidth = 0, touchHeight = 0;
     int rockLevel = 0;
     std::vector<engine::Vec2> dropPath;

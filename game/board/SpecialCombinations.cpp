@@ -26,6 +26,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
 #include "game/board/GameScene.h"
+#include "game/board/SheetPictures.h"
 
 using namespace engine;
 
@@ -34,13 +35,11 @@ namespace {
 constexpr float kChainStep = 0.15f;
 constexpr float kOverlayAfterLastBolt = 1.0f;
 
-bool isStripe(int style) { return style == 50 || style == 60; }
-
 Vec2 cellOf(const Jewel* j) { return Vec2(static_cast<float>(j->col), static_cast<float>(j->row)); }
 
 // Lights a bolt from `from` to the target; the target is struck 0.6 s later.
 void bolt(GameScene& scene, Vec2 from, Jewel* target) {
-    if (!target || !scene.boardLayer) return;
+    if (!target || !scene.board.boardLayer) return;
     int colour = target->kind == Jewel::KIND_COLOUR_BOMB ? 2 : target->kind;
     Texture2D* tex = scene.sheetTexture(GameScene::SHEET_PARTICLE, colour);
     Sprite* picture = tex ? Sprite::createWithTexture(tex) : Sprite::create();
@@ -55,7 +54,7 @@ void bolt(GameScene& scene, Vec2 from, Jewel* target) {
     scene.activeJewel(target);
     scene.setLockUpdate();
     if (!bar) {
-        scene.boardLayer->runAction(Sequence::create({DelayTime::create(0.6f), CallFunc::create(strike)}));
+        scene.board.boardLayer->runAction(Sequence::create({DelayTime::create(0.6f), CallFunc::create(strike)}));
         return;
     }
     bar->setType(ProgressTimer::Type::BAR);
@@ -68,14 +67,14 @@ void bolt(GameScene& scene, Vec2 from, Jewel* target) {
     if (width > 0) bar->setScaleX(d.length() / width);
     bar->setRotation(-std::atan2(d.y, d.x) * 180.0f / 3.14159265f);
     bar->setPercentage(0);
-    scene.boardLayer->addChild(bar, 40);
+    scene.board.boardLayer->addChild(bar, 40);
     bar->runAction(Sequence::create({ProgressFromTo::create(0.1f, 0, 100), DelayTime::create(0.5f), Hide::create(),
                                      CallFunc::create(strike), RemoveSelf::create()}));
 }
 
 // Runs `fn` on the board `seconds` from now.
 void later(GameScene& scene, float seconds, std::function<void()> fn) {
-    scene.boardLayer->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(fn))}));
+    scene.board.boardLayer->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(fn))}));
 }
 
 // The lightning common to every colour bomb pair: the overlay and one busy count until 1 s
@@ -113,8 +112,8 @@ bool aboveBoard(const Jewel* j) { return j->getPositionY() > 0; }
 
 void colourBombWithPlain(GameScene& scene, Jewel* bomb, Jewel* plain) {
     auto atEnd = collectLater(scene, {bomb});
-    bomb->setStyle(0);
-    plain->setStyle(0);
+    bomb->setStyle(PieceStyle::Plain);
+    plain->setStyle(PieceStyle::Plain);
     const int colour = plain->kind;
     scene.setTileIDJewel(0, cellOf(bomb));
     std::vector<Jewel*> targets{plain};
@@ -122,7 +121,7 @@ void colourBombWithPlain(GameScene& scene, Jewel* bomb, Jewel* plain) {
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = 0; r < GameScene::ROWS; ++r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r) || aboveBoard(j)) continue;
             choose(scene, j);
             targets.push_back(j);
@@ -135,15 +134,15 @@ void colourBombWithPlain(GameScene& scene, Jewel* bomb, Jewel* plain) {
 
 void colourBombWithColourBomb(GameScene& scene, Jewel* mover, Jewel* other) {
     auto atEnd = collectLater(scene, {mover, other});
-    mover->setStyle(0);
-    other->setStyle(0);
+    mover->setStyle(PieceStyle::Plain);
+    other->setStyle(PieceStyle::Plain);
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
     std::vector<Jewel*> all;
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = 0; r < GameScene::ROWS; ++r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             if (j == mover || j == other || j->isMarked() || scene.getMapIce(c, r) || aboveBoard(j)) continue;
             choose(scene, j);
             all.push_back(j);
@@ -157,7 +156,7 @@ void colourBombWithColourBomb(GameScene& scene, Jewel* mover, Jewel* other) {
 }
 
 void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
-    Jewel* bomb = mover->style == 80 ? mover : other;
+    Jewel* bomb = mover->style == PieceStyle::ColourBomb ? mover : other;
     Jewel* area = bomb == mover ? other : mover;
     const int colour = area->kind;
     if (bomb == mover) {
@@ -167,18 +166,15 @@ void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
         scene.setJewel(mover->col, mover->row, mover);
         scene.setJewel(other->col, other->row, other);
     }
-    scene.setEffectJewel(area, 80);
-    bomb->setStyle(0);
+    scene.setEffectJewel(area, PieceStyle::ColourBomb);
+    bomb->setStyle(PieceStyle::Plain);
     bomb->kind = colour;
-    if (Texture2D* tex = scene.sheetTexture(GameScene::SHEET_NORMAL, colour)) {
-        bomb->setTexture(tex);
-        bomb->setTextureRect(Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
-    }
+    sheets::showWholeTexture(bomb, scene.sheetTexture(GameScene::SHEET_NORMAL, colour));
     std::vector<Jewel*> targets;
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = GameScene::ROWS - 1; r >= 0; --r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r)) continue;
             choose(scene, j);
             targets.push_back(j);
@@ -189,20 +185,20 @@ void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
 }
 
 void colourBombWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
-    Jewel* bomb = mover->style == 80 ? mover : other;
+    Jewel* bomb = mover->style == PieceStyle::ColourBomb ? mover : other;
     Jewel* stripe = bomb == mover ? other : mover;
     const int colour = stripe->kind;
-    bomb->setStyle(0);
+    bomb->setStyle(PieceStyle::Plain);
     bomb->setZOrder(42);
     std::vector<Jewel*> targets;
     for (int c = 1; c <= 8; ++c)
         for (int r = 9; r >= 1; --r) {
             if (!scene.isJewel(c, r)) continue;
-            Jewel* j = scene.jewelGrid[c][r];
+            Jewel* j = scene.board.jewelGrid[c][r];
             // The stripe itself is of its colour and is struck like the others; it counts
             // in n, and so in every delay below.
             if (j->kind != colour || j->isMarked() || scene.getMapIce(c, r)) continue;
-            if (j->style == 80 || j->style == 70) continue;
+            if (j->style == PieceStyle::ColourBomb || j->style == PieceStyle::Area) continue;
             targets.push_back(j);
         }
     const float n = static_cast<float>(targets.size());
@@ -211,8 +207,8 @@ void colourBombWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     const Vec2 bombAt = bomb->getPosition();
     for (size_t i = 0; i < targets.size(); ++i) {
         Jewel* j = targets[i];
-        if (j->style == 0) {
-            j->setStyle(lrand48() % 2 ? 50 : 60);
+        if (j->style == PieceStyle::Plain) {
+            j->setStyle(lrand48() % 2 ? PieceStyle::RowStripe : PieceStyle::ColumnStripe);
             j->runAction(Sequence::create({DelayTime::create(0.1f * static_cast<float>(i)),
                                            CallFuncN::create([s](Node* node) { s->setJewelEffectDelay(node); })}));
         }
@@ -249,8 +245,8 @@ void hitOwnCells(GameScene& scene, Jewel* a, Jewel* b) {
 
 void stripeWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     hitOwnCells(scene, mover, other);
-    mover->setStyle(50);
-    other->setStyle(60);
+    mover->setStyle(PieceStyle::RowStripe);
+    other->setStyle(PieceStyle::ColumnStripe);
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
     joinOnMoverCell(scene, mover, other);
@@ -261,8 +257,8 @@ void stripeWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
 void areaWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
-    other->setStyle(0);
-    mover->setStyle(71);
+    other->setStyle(PieceStyle::Plain);
+    mover->setStyle(PieceStyle::WideArea);
     scene.collectEffectSlide(mover);
     scene.collectEffectSlide(other);
 }
@@ -272,18 +268,15 @@ void areaWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     scene.setTileIDJewel(0, cellOf(mover));
     scene.setTileIDJewel(0, cellOf(other));
     joinOnMoverCell(scene, mover, other);
-    Jewel* area = mover->style == 70 ? mover : other;
+    Jewel* area = mover->style == PieceStyle::Area ? mover : other;
     Jewel* stripe = area == mover ? other : mover;
     // The area piece sweeps three lines across the stripe's direction, the stripe three
     // lines along its own.
-    const bool stripeAcross = stripe->style == 50;
-    area->setStyle(stripeAcross ? 61 : 51);
-    stripe->setStyle(stripeAcross ? 51 : 61);
-    if (Texture2D* tex = scene.sheetTexture(stripeAcross ? GameScene::SHEET_STYLE_60 : GameScene::SHEET_STYLE_50,
-                                            area->kind)) {
-        area->setTexture(tex);
-        area->setTextureRect(Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
-    }
+    const bool stripeAcross = stripe->style == PieceStyle::RowStripe;
+    area->setStyle(stripeAcross ? PieceStyle::WideColumnStripe : PieceStyle::WideRowStripe);
+    stripe->setStyle(stripeAcross ? PieceStyle::WideRowStripe : PieceStyle::WideColumnStripe);
+    sheets::showWholeTexture(
+        area, scene.sheetTexture(stripeAcross ? GameScene::SHEET_STYLE_60 : GameScene::SHEET_STYLE_50, area->kind));
     GameScene* s = &scene;
     for (Jewel* j : {area, stripe}) {
         j->setZOrder(40);
@@ -298,18 +291,18 @@ void areaWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
 }  // namespace
 
 void GameScene::addDimOverlay(float seconds) {
-    if (!boardLayer) return;
+    if (!board.boardLayer) return;
     const float scale = boardScale() > 0 ? boardScale() : 1.0f;
     const Size visible = Director::getInstance()->getVisibleSize();
     LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 130}, visible.width / scale, visible.height / scale);
     if (!dim) return;
-    dim->setPosition(boardLayer->convertToNodeSpace(VisibleRect::leftBottom()));
-    boardLayer->addChild(dim, 30);
+    dim->setPosition(board.boardLayer->convertToNodeSpace(VisibleRect::leftBottom()));
+    board.boardLayer->addChild(dim, 30);
     dim->runAction(Sequence::create({DelayTime::create(seconds), RemoveSelf::create()}));
 }
 
 float GameScene::fireChain(Jewel* from, const std::vector<Jewel*>& targets) {
-    if (!boardLayer) return 0;
+    if (!board.boardLayer) return 0;
     // Each bolt starts where the previous target stands; if that piece has gone by then the
     // bolt still starts from its place, so no chosen target is left unstruck.
     Vec2 at = from ? from->getPosition() : Vec2();
@@ -337,12 +330,14 @@ void GameScene::createCollectEffectJewel(Jewel* mover, Jewel* other) {
     if (!mover || !other) return;
     updateCountJewel(mover);
     updateCountJewel(other);
-    const int ms = mover->style, os = other->style;
-    if (ms == 80 && os == 0) colourBombWithPlain(*this, mover, other);
+    using S = PieceStyle;
+    const S ms = mover->style, os = other->style;
+    auto either = [ms, os](S a, bool (*b)(S)) { return (ms == a && b(os)) || (b(ms) && os == a); };
+    if (ms == S::ColourBomb && os == S::Plain) colourBombWithPlain(*this, mover, other);
     else if (isStripe(ms) && isStripe(os)) stripeWithStripe(*this, mover, other);
-    else if (ms == 70 && os == 70) areaWithArea(*this, mover, other);
-    else if ((ms == 70 && isStripe(os)) || (isStripe(ms) && os == 70)) areaWithStripe(*this, mover, other);
-    else if (ms == 80 && os == 80) colourBombWithColourBomb(*this, mover, other);
-    else if ((ms == 80 && os == 70) || (ms == 70 && os == 80)) colourBombWithArea(*this, mover, other);
-    else if ((ms == 80 && isStripe(os)) || (isStripe(ms) && os == 80)) colourBombWithStripe(*this, mover, other);
+    else if (ms == S::Area && os == S::Area) areaWithArea(*this, mover, other);
+    else if (either(S::Area, isStripe)) areaWithStripe(*this, mover, other);
+    else if (ms == S::ColourBomb && os == S::ColourBomb) colourBombWithColourBomb(*this, mover, other);
+    else if ((ms == S::ColourBomb && os == S::Area) || (ms == S::Area && os == S::ColourBomb)) colourBombWithArea(*this, mover, other);
+    else if (either(S::ColourBomb, isStripe)) colourBombWithStripe(*this, mover, other);
 }

@@ -22,7 +22,7 @@
 using namespace engine;
 
 void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
-    if (!stripe || !boardLayer) return;
+    if (!stripe || !board.boardLayer) return;
     const int c = stripe->col, r = stripe->row;
     const Vec2 from = stripe->getPosition();
     // The lines swept: the stripe's own, and with `wide` its two neighbours too.
@@ -36,12 +36,12 @@ void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
             for (int p = start; p >= 0 && p <= (vertical ? ROWS - 1 : COLS - 1); p += dir) {
                 const int pc = vertical ? line : p, pr = vertical ? p : line;
                 if (!isJewelExist(pc, pr)) continue;
-                Jewel* j = jewelGrid[pc][pr];
+                Jewel* j = board.jewelGrid[pc][pr];
                 if (!j || j->isMarked()) continue;
                 if (!getMapIce(pc, pr) && j->kind != Jewel::KIND_ROCK) {
                     activeJewel(j);
                     setTileIDJewel(0, Vec2(pc, pr));
-                    if (j->style != 0) j->partner = stripe;
+                    if (j->style != PieceStyle::Plain) j->partner = stripe;
                 }
                 const Vec2 at = j->getPosition();
                 if (vertical ? std::fabs(at.x - from.x) < 1 : std::fabs(at.y - from.y) < 1)
@@ -71,7 +71,7 @@ void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
         copy->setScale(stripe->getScaleX());
         copy->setPosition(from);
         copy->setStreak(50 * stripe->getScaleX(), sheetTexture(SHEET_LINE_EFFECT, stripe->kind));
-        boardLayer->addChild(copy, 40);
+        board.boardLayer->addChild(copy, 40);
         setLockUpdate();
         copy->runAction(Sequence::create(steps));
     }
@@ -79,18 +79,18 @@ void GameScene::sweepLine(Jewel* stripe, bool vertical, bool wide) {
 }
 
 void GameScene::blastArea(Jewel* bomb) {
-    if (!bomb || !boardLayer) return;
+    if (!bomb || !board.boardLayer) return;
     EffectBoom* boom = EffectBoom::create();
     boom->setScene(this);
     boom->addSource(sheetTexture(SHEET_AREA_EFFECT, bomb->kind), bomb, this);
     addEffectBoom(bomb, boom);
-    boardLayer->addChild(boom, 40);
+    board.boardLayer->addChild(boom, 40);
     setLockUpdate();
     MusicManager::sharedEngine()->playEffect("bomb_explode.mp3");
 }
 
 void GameScene::addEffectBoom(Jewel* jewel, EffectBoom* boom) {
-    const int radius = jewel->style == 71 ? 2 : 1;
+    const int radius = jewel->style == PieceStyle::WideArea ? 2 : 1;
     const int c = jewel->col, r = jewel->row;
     for (int x = c - radius; x <= c + radius; ++x) {
         for (int y = r - radius; y <= r + radius; ++y) {
@@ -100,7 +100,7 @@ void GameScene::addEffectBoom(Jewel* jewel, EffectBoom* boom) {
                 continue;
             }
             if (!isJewel(x, y)) continue;
-            Jewel* j = jewelGrid[x][y];
+            Jewel* j = board.jewelGrid[x][y];
             if (j->isMarked()) continue;
             if (getMapIce(x, y)) {
                 clearIce(x, y);
@@ -111,7 +111,7 @@ void GameScene::addEffectBoom(Jewel* jewel, EffectBoom* boom) {
                 item->initMotion(jewel->getPosition(), getPosition(x, y));
                 boom->addItem(item);
             }
-            if (j->style == 80) j->partner = jewel;
+            if (j->style == PieceStyle::ColourBomb) j->partner = jewel;
             setTileIDJewel(0, Vec2(x, y));
             collectEffectSlide(j);
         }

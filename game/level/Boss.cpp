@@ -7,6 +7,7 @@
 #include "engine/action/ActionFade.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
+#include "game/board/GameTypes.h"
 
 using namespace engine;
 
@@ -26,9 +27,7 @@ const char* eventName(SkeletonEventType t) {
 
 }  // namespace
 
-Boss::~Boss() {
-    if (cellRef) cellRef->release();
-}
+Boss::~Boss() = default;
 
 bool Boss::initBoss(int type) {
     bossType = type;
@@ -40,7 +39,7 @@ bool Boss::initBoss(int type) {
         // The health bar and the ice attack come with the boss battles.
     } else {
         turnInterval = 1;
-        colourKind = static_cast<int>(lrand48() % 5) + 1;
+        colourKind = kinds::randomColour();
         skeleton = SkeletonAnimation::createWithFile(kSkeletonJson, kSkeletonAtlas, 0.5f);
         health = 1;
     }
@@ -62,9 +61,7 @@ bool Boss::initBoss(int type) {
 }
 
 void Boss::setCell(int x, int y) {
-    if (cellRef) cellRef->release();
     cellRef = DataCell::create(x, y);
-    cellRef->retain();
 }
 
 void Boss::update(float) {}
@@ -73,7 +70,7 @@ void Boss::nextTurn() {
     if (++turnCount < turnInterval) return;
     turnCount = 0;
     if (bossType == TYPE_MONSTER) {
-        colourKind = colourKind >= 5 ? 1 : colourKind + 1;
+        colourKind = colourKind >= kinds::LAST_COLOUR ? kinds::FIRST_COLOUR : colourKind + 1;
         changeColorBossByType(colourKind);
     }
     // The boss's ice attack comes with the boss battles.
@@ -85,7 +82,7 @@ void Boss::jewelAttack(int kind) {
 
 void Boss::changeColorBossByType(int colour) {
     static const Color3B tints[] = {{255, 0, 0}, {255, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}};
-    if (colour < 1 || colour > 5 || !skeleton) return;
+    if (!kinds::isColour(colour) || !skeleton) return;
     skeleton->setColor(tints[colour - 1]);
 }
 

@@ -65,7 +65,7 @@ public:
     int turnCount = 0;
     int turnInterval = 1;
     engine::ProgressTimer* healthBar = nullptr;  // boss only
-    DataCell* cellRef = nullptr;                 // monster only; retained
+    engine::RefPtr<DataCell> cellRef;            // monster only
     GameScene* scene = nullptr;                  // not owned
     int health = 0;
 };

@@ -54,15 +54,15 @@ const std::vector<RefPtr<GameJewel>>& GameScene::goals() const {
 TMXLayer* GameScene::getLayer(const std::string& name) const {
     if (!gameData || !gameData->tileMap) return nullptr;
     // Overlay layers move from the map to the board layer at set-up; the scene keeps them.
-    if (name == "ice") return iceLayer;
-    if (name == "rope") return ropeLayer;
-    if (name == "balloon") return balloonLayer;
+    if (name == "ice") return board.iceLayer;
+    if (name == "rope") return board.ropeLayer;
+    if (name == "balloon") return board.balloonLayer;
     return gameData->tileMap->getLayer(name);
 }
 
 bool GameScene::isMissionOpen() const {
-    GamePopup* popup = resultPopup.get();
-    return introPending && popup && popup->showing;
+    GamePopup* popup = hud.resultPopup.get();
+    return intro.introPending && popup && popup->showing;
 }
 
 bool GameScene::dismissMission() {
@@ -71,9 +71,15 @@ bool GameScene::dismissMission() {
     return true;
 }
 
+bool GameScene::isSettled() const {
+    if (cycle.lockCount != 0 || hasPush()) return false;
+    if (status.isOver()) return true;
+    return !hasCollectAllJewel() && !cycle.boardMoving;
+}
+
 double GameScene::swapReadyIn() const {
     int64_t now = Clock::microseconds() / 1000;
-    int64_t since = now - lastSwapTime;
+    int64_t since = now - cycle.lastSwapTime;
     if (since < 0) since = -since;
     return since >= 1000 ? 0.0 : (1000 - since) / 1000.0;
 }
@@ -83,7 +89,7 @@ bool GameScene::init() {
     store->setBoolForKey(keys::NO_LIFE, false);
     store->setBoolForKey(keys::ON_PAUSE, false);
     if (!Layer::init()) return false;
-    helpShowing = false;
+    intro.helpShowing = false;
     setKeypadEnabled(true);
     loadingResource();
     return true;
@@ -116,7 +122,7 @@ bool GameScene::buildLevel() {
     initHUD();
     initLevel();
     setLockUpdate();
-    introPending = true;
+    intro.introPending = true;
     levelBuilt = true;
     return true;
 }
@@ -125,7 +131,7 @@ void GameScene::restart() {
     unscheduleUpdate();
     for (int c = 1; c <= 8; ++c)
         for (int r = 1; r <= 9; ++r)
-            if (Jewel* j = jewelGrid[c][r]) j->removeFromParent();
+            if (Jewel* j = board.jewelGrid[c][r]) j->removeFromParent();
     // Delayed work of the old board may run on this layer itself (the reshuffle's late
     // release of the busy counter); left running it would release the new board while the
     // mission popup is still up.
@@ -143,7 +149,7 @@ void GameScene::restart() {
     initHUD();
     initLevel();
     setLockUpdate();
-    introPending = true;
+    intro.introPending = true;
     levelBuilt = true;
 }
 

@@ -48,27 +48,27 @@ void GameScene::createHintPopup() {
     popup->touchTarget = this;
     popup->touchCallback = [this] { endHint(); };
     float w = popup->getContentSize().width, h = popup->getContentSize().height;
-    const std::string& type = gameData->gameType;
+    const GameType type = gameData->type;
     Vec2 title(w / 2, h / 2 + 100);
-    if (type == "clear_sequen") {
+    if (type == GameType::ClearSequen) {
         popup->addChild(missionLabel("Clear monsters \n in sequence", 35, title));
         // The first two pictures of the sequence are shown here with the sequence mode.
-    } else if (type == "clear_boom") {
+    } else if (type == GameType::ClearBoom) {
         popup->addChild(missionLabel("Clear", 35, title));
         Sprite* boom = createMapSprite(getTileID("boom"));
         boom->setPosition(Vec2(w / 2, h / 2));
         popup->addChild(boom);
-    } else if (type == "clear_word") {
+    } else if (type == GameType::ClearWord) {
         popup->addChild(missionLabel("Clear monsters \n with characters", 35, title));
         popup->addChild(missionLabel(gameData->word.c_str(), 35, Vec2(w / 2, h / 2)));
     } else {
         const char* text = currentLevelIndex == 1 ? "This tutorial will \n teach you how to \nplay the game" : "Clear";
         popup->addChild(missionLabel(text, 35, title));
-        if (!targets.empty()) {
-            float tw = targets[0]->getContentSize().width, th = targets[0]->getContentSize().height;
-            float n = static_cast<float>(targets.size());
-            for (size_t i = 0; i < targets.size(); ++i) {
-                Target* t = targets[i].get();
+        if (!hud.targets.empty()) {
+            float tw = hud.targets[0]->getContentSize().width, th = hud.targets[0]->getContentSize().height;
+            float n = static_cast<float>(hud.targets.size());
+            for (size_t i = 0; i < hud.targets.size(); ++i) {
+                Target* t = hud.targets[i].get();
                 t->countLabel->setColor(kMissionText);
                 t->setScale(1.5f);
                 t->setPosition(Vec2(w / 2 - tw / 2, h / 2 - 75 + n * th / 2 - static_cast<float>(i) * th));
@@ -80,16 +80,16 @@ void GameScene::createHintPopup() {
     touch->runAction(RepeatForever::create(Sequence::create({FadeIn::create(1), FadeOut::create(1)})));
     popup->addChild(touch);
     addChild(popup, 40);
-    resultPopup = popup;
+    hud.resultPopup = popup;
     popup->show(this);
     GameEvents::report("popup", "mission");
 }
 
 void GameScene::endHint() {
-    GamePopup* popup = resultPopup.get();
+    GamePopup* popup = hud.resultPopup.get();
     if (!popup || !popup->showing) return;
-    helpShowing = false;
-    introPending = false;
+    intro.helpShowing = false;
+    intro.introPending = false;
     initTopTarget();
     popup->hidden(nullptr);
     unlockUpdate();
@@ -97,9 +97,9 @@ void GameScene::endHint() {
 }
 
 void GameScene::countTimeHint() {
-    if (lockCount != 0) return;
+    if (cycle.lockCount != 0) return;
     std::vector<Jewel*> candidates;
-    for (const auto& w : tutorialJewels)
+    for (const auto& w : intro.tutorialJewels)
         if (Jewel* j = w.get()) candidates.push_back(j);
     if (candidates.empty()) {
         for (int x = 0; x < COLS && candidates.size() < 2; ++x)
@@ -108,15 +108,15 @@ void GameScene::countTimeHint() {
                 if (move.size() >= 2) candidates = move;
             }
     }
-    if (candidates.size() < 2 && gameStatus == 0 && !hasPush()) {
+    if (candidates.size() < 2 && status.gameStatus == GameStatus::Playing && !hasPush()) {
         addTextCenterEffect("no_more.png");
-        if (isGameCountMove(gameData->gameType)) timeCount();
+        if (isGameCountMove(gameData->type)) timeCount();
         reshuffle();
         return;
     }
-    if (idleSeconds >= 5.0f && countSuggestTime <= 1 && candidates.size() >= 2 && !hasPush()) {
+    if (cycle.idleSeconds >= 5.0f && countSuggestTime <= 1 && candidates.size() >= 2 && !hasPush()) {
         MusicManager::sharedEngine()->playEffect("jewels_hints.mp3");
-        idleSeconds = 3.0f;
+        cycle.idleSeconds = 3.0f;
         ++countSuggestTime;
         for (Jewel* j : candidates)
             j->runAction(Repeat::create(Sequence::create({ScaleTo::create(0.1f, 1.0f), ScaleTo::create(0.1f, 1.3f),

@@ -98,32 +98,32 @@ void GameScene::loadResource() {
 }
 
 void GameScene::buildTopPanel() {
-    topPanel = Sprite::create("panel.png");
-    if (!topPanel) topPanel = Sprite::create();
-    topPanel->setAnchorPoint(Vec2(1, 1));
-    topPanel->setPosition(VisibleRect::rightTop());
-    addChild(topPanel, 30);
+    hud.topPanel = Sprite::create("panel.png");
+    if (!hud.topPanel) hud.topPanel = Sprite::create();
+    hud.topPanel->setAnchorPoint(Vec2(1, 1));
+    hud.topPanel->setPosition(VisibleRect::rightTop());
+    addChild(hud.topPanel, 30);
     MenuItemImage* pause = MenuItemImage::create("pause_up.png", "pause_down.png",
                                                  [this](Ref* sender) { menuPauseCallback(sender); });
     Menu* menu = Menu::create({pause});
     if (pause) pause->setPosition(Vec2(427, 50));
     menu->setPosition(Vec2(0, 0));
-    topPanel->addChild(menu, 2);
+    hud.topPanel->addChild(menu, 2);
     char text[32];
     std::snprintf(text, sizeof text, "Level %d", currentLevelIndex);
     LabelTTF* level = LabelTTF::create(text, "qua.ttf", 18);
     level->setColor(Color3B{81, 80, 78});
     level->enableStroke(Color3B{255, 237, 113}, 0.05f);
     level->setPosition(Vec2(62, 35));
-    topPanel->addChild(level);
-    float panelH = topPanel->getContentSize().height;
+    hud.topPanel->addChild(level);
+    float panelH = hud.topPanel->getContentSize().height;
     Sprite* barPicture = Sprite::create("progress_bg.png");
-    scoreBar = ProgressTimer::create(barPicture ? barPicture : Sprite::create());
-    scoreBar->setType(ProgressTimer::Type::BAR);
-    scoreBar->setMidpoint(Vec2(-1, 0));
-    scoreBar->setBarChangeRate(Vec2(1, 0));
-    scoreBar->setPosition(Vec2(257, panelH - 88));
-    topPanel->addChild(scoreBar);
+    hud.scoreBar = ProgressTimer::create(barPicture ? barPicture : Sprite::create());
+    hud.scoreBar->setType(ProgressTimer::Type::BAR);
+    hud.scoreBar->setMidpoint(Vec2(-1, 0));
+    hud.scoreBar->setBarChangeRate(Vec2(1, 0));
+    hud.scoreBar->setPosition(Vec2(257, panelH - 88));
+    hud.topPanel->addChild(hud.scoreBar);
     const auto& s = gameData->starScores;
     float third = static_cast<float>(s[2]);
     for (int k = 0; k < 3; ++k) {
@@ -134,35 +134,35 @@ void GameScene::buildTopPanel() {
         if (!marker) marker = Sprite::create();
         marker->setTag(0);
         marker->setPosition(Vec2(x, panelH - 88));
-        topPanel->addChild(marker);
-        starMarkers[static_cast<size_t>(k)] = marker;
+        hud.topPanel->addChild(marker);
+        hud.starMarkers[static_cast<size_t>(k)] = marker;
     }
 }
 
 void GameScene::buildLimitBox() {
-    limitBox = Sprite::create("target.png");
-    if (!limitBox) limitBox = Sprite::create();
-    limitBox->setAnchorPoint(Vec2(0, 1));
-    limitBox->setPosition(VisibleRect::leftTop());
-    addChild(limitBox, 30);
-    const std::string& type = gameData->gameType;
+    hud.limitBox = Sprite::create("target.png");
+    if (!hud.limitBox) hud.limitBox = Sprite::create();
+    hud.limitBox->setAnchorPoint(Vec2(0, 1));
+    hud.limitBox->setPosition(VisibleRect::leftTop());
+    addChild(hud.limitBox, 30);
+    const GameType type = gameData->type;
     const char* caption = isGameCountTime(type) ? "time left" : isGameCountMove(type) ? "moves left" : "move";
     LabelTTF* label = LabelTTF::create(caption, "qua.ttf", 20);
     label->setColor(Color3B{81, 80, 78});
     label->setPosition(Vec2(82, 85));
-    limitBox->addChild(label);
-    limitLabel = LabelAtlas::create("0", "score_font.png", 25, 28, '0');
-    if (!limitLabel) return;
-    limitLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    limitLabel->setPosition(Vec2(80, 45));
-    limitBox->addChild(limitLabel);
+    hud.limitBox->addChild(label);
+    hud.limitLabel = LabelAtlas::create("0", "score_font.png", 25, 28, '0');
+    if (!hud.limitLabel) return;
+    hud.limitLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    hud.limitLabel->setPosition(Vec2(80, 45));
+    hud.limitBox->addChild(hud.limitLabel);
 }
 
 void GameScene::buildBoardLayer() {
     Size win = Director::getInstance()->getWinSize();
     float W = win.width, H = win.height;
-    float panelH = topPanel->getContentSize().height;
-    boardLayer = Layer::create();
+    float panelH = hud.topPanel->getContentSize().height;
+    board.boardLayer = Layer::create();
     float scale = 1;
     float X = (H - 770) / 2;
     if (panelH > X) {
@@ -171,13 +171,13 @@ void GameScene::buildBoardLayer() {
         X = panelH;
     }
     log("marginTop %f %f %f", X, H, panelH);
-    boardLayer->setScale(scale);
-    boardLayer->setAnchorPoint(Vec2(0, 0));
-    boardLayer->setPosition(Vec2((W - scale * boardLayer->getContentSize().width) / 2 - 28, H - X));
-    addChild(boardLayer, 20);
-    boardLayer->setCascadeOpacityEnabled(true);
-    boardLayer->setOpacity(0);
-    boardLayer->runAction(Sequence::create({FadeIn::create(1.0f), CallFunc::create([this] { initTarget(); })}));
+    board.boardLayer->setScale(scale);
+    board.boardLayer->setAnchorPoint(Vec2(0, 0));
+    board.boardLayer->setPosition(Vec2((W - scale * board.boardLayer->getContentSize().width) / 2 - 28, H - X));
+    addChild(board.boardLayer, 20);
+    board.boardLayer->setCascadeOpacityEnabled(true);
+    board.boardLayer->setOpacity(0);
+    board.boardLayer->runAction(Sequence::create({FadeIn::create(1.0f), CallFunc::create([this] { initTarget(); })}));
 }
 
 void GameScene::initHUD() {
@@ -190,10 +190,10 @@ void GameScene::initHUD() {
     buildTopPanel();
     buildLimitBox();
     buildBoardLayer();
-    if (isGameCountTime(gameData->gameType))
+    if (isGameCountTime(gameData->type))
         if (Sprite* chain = Sprite::create("xich.png")) {
             chain->setPosition(Vec2(357, -576));
-            boardLayer->addChild(chain, 40);
+            board.boardLayer->addChild(chain, 40);
         }
     // The sequence board ("clear_sequen") and the item bar sit at (0, -807) in the board
     // layer; they are added here with the sequence mode and the items.
@@ -201,11 +201,11 @@ void GameScene::initHUD() {
     if (!marker) marker = Sprite::create();
     marker->setVisible(false);
     marker->setPosition(Vec2(0, 0));
-    boardLayer->addChild(marker, 40, TAG_SELECT);
+    board.boardLayer->addChild(marker, 40, TAG_SELECT);
     marker->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.3f, 1.0f), ScaleTo::create(0.3f, 1.2f)})));
 }
 
-float GameScene::boardScale() const { return boardLayer ? boardLayer->getScale() : 1.0f; }
+float GameScene::boardScale() const { return board.boardLayer ? board.boardLayer->getScale() : 1.0f; }
 
 void GameScene::clearActionAndScheduleNode(Node* node) {
     if (!node) return;
@@ -226,19 +226,19 @@ void GameScene::addPauseToggles(GamePopup* popup, float w) {
     log(config->effectsOn ? "onPause playSoundEffect true" : "onPause playSoundEffect false");
     const char* effOn = "pop_sound_eff_on.png";
     const char* effOff = "pop_sound_eff_off.png";
-    effectToggle = MenuItemSprite::create(toggleImage(config->effectsOn ? effOn : effOff, frame), nullptr,
+    hud.effectToggle = MenuItemSprite::create(toggleImage(config->effectsOn ? effOn : effOff, frame), nullptr,
                                           toggleImage(config->effectsOn ? effOff : effOn, frame),
                                           [this](Ref* s) { soundEffect(s); });
     log(config->musicOn ? "onPause playSoundBG true" : "onPause playSoundBG false");
     const char* bgOn = "pop_sound_bg_on.png";
     const char* bgOff = "pop_sound_bg_off.png";
-    musicToggle = MenuItemSprite::create(toggleImage(config->musicOn ? bgOn : bgOff, frame), nullptr,
+    hud.musicToggle = MenuItemSprite::create(toggleImage(config->musicOn ? bgOn : bgOff, frame), nullptr,
                                          toggleImage(config->musicOn ? bgOff : bgOn, frame),
                                          [this](Ref* s) { soundBG(s); });
-    musicToggle->setAnchorPoint(Vec2(0, 0));
-    musicToggle->setPosition(Vec2(30, 30));
-    effectToggle->setAnchorPoint(Vec2(0, 0));
-    effectToggle->setPosition(Vec2(w - 30 - effectToggle->getContentSize().width, 30));
+    hud.musicToggle->setAnchorPoint(Vec2(0, 0));
+    hud.musicToggle->setPosition(Vec2(30, 30));
+    hud.effectToggle->setAnchorPoint(Vec2(0, 0));
+    hud.effectToggle->setPosition(Vec2(w - 30 - hud.effectToggle->getContentSize().width, 30));
     (void)popup;
 }
 
@@ -271,11 +271,11 @@ void GameScene::menuPauseCallback(Ref*) {
     MenuItemImage* replay =
         item("restart_up.png", "restart_down.png", Vec2(w / 2, h - 220), [this](Ref* s) { onReplayClicked(s); });
     addPauseToggles(popup, w);
-    Menu* menu = Menu::create({resume, home, replay, effectToggle, musicToggle});
+    Menu* menu = Menu::create({resume, home, replay, hud.effectToggle, hud.musicToggle});
     menu->setPosition(Vec2(0, 0));
     popup->addChild(menu, 1);
     addChild(popup, 40);
-    resultPopup = popup;
+    hud.resultPopup = popup;
     popup->show(this);
     GameEvents::report("popup", "pause");
 }
@@ -286,9 +286,9 @@ void GameScene::soundEffect(Ref*) {
     const Rect frame(0, 0, 112, 106);
     const char* on = "pop_sound_eff_on.png";
     const char* off = "pop_sound_eff_off.png";
-    if (effectToggle) {
-        effectToggle->setNormalImage(toggleImage(config->effectsOn ? on : off, frame));
-        effectToggle->setDisabledImage(toggleImage(config->effectsOn ? off : on, frame));
+    if (hud.effectToggle) {
+        hud.effectToggle->setNormalImage(toggleImage(config->effectsOn ? on : off, frame));
+        hud.effectToggle->setDisabledImage(toggleImage(config->effectsOn ? off : on, frame));
     }
     MusicManager::sharedEngine()->setPlaySoundEffect(config->effectsOn);
 }
@@ -299,15 +299,15 @@ void GameScene::soundBG(Ref*) {
     const Rect frame(0, 0, 112, 106);
     const char* onPic = "pop_sound_bg_on.png";
     const char* offPic = "pop_sound_bg_off.png";
-    if (musicToggle) {
-        musicToggle->setNormalImage(toggleImage(on ? onPic : offPic, frame));
-        musicToggle->setDisabledImage(toggleImage(on ? offPic : onPic, frame));
+    if (hud.musicToggle) {
+        hud.musicToggle->setNormalImage(toggleImage(on ? onPic : offPic, frame));
+        hud.musicToggle->setDisabledImage(toggleImage(on ? offPic : onPic, frame));
     }
     MusicManager::sharedEngine()->setPlaySoundBG(on);
 }
 
 void GameScene::keyBackClicked() {
-    GamePopup* popup = resultPopup.get();
+    GamePopup* popup = hud.resultPopup.get();
     if (popup && popup->showing) return;
     // While the loading layer is up there is no level yet to pause, replay or leave from.
     if (!levelBuilt) return;

@@ -7,15 +7,15 @@
 void GameScene::initWin() {
     // The bonus turns the moves (or tens of seconds) left into special jewels here.
     if (hasCollectAllJewel()) return;
-    gameStatus = 3;
+    status.gameStatus = GameStatus::Bonus;
 }
 
 void GameScene::createVictoryPopup() {
     // The victory popup (stars, next level, replay, map) and the life given back come here.
-    gameStatus = 1;
+    status.gameStatus = GameStatus::Finished;
 }
 
 void GameScene::showHelpPopupBeforeLoose() {
     // The last-chance popup (extra moves or time, else the game-over popup) comes here.
-    gameStatus = 1;
+    status.gameStatus = GameStatus::Finished;
 }

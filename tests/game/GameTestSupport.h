@@ -41,6 +41,7 @@
 #include "game/app/Globals.h"
 #include "game/board/GameScene.h"
 #include "game/level/GameEvents.h"
+#include "game/level/LevelReadout.h"
 
 namespace gametest {
 
@@ -279,7 +280,10 @@ protected:
         }
     }
 
-    Jewel* at(int c, int r) const { return game->jewelGrid[c][r]; }
+    // What the level shows a reader (the simulator reads the same).
+    LevelReadout view() const { return LevelReadout(*game); }
+
+    Jewel* at(int c, int r) const { return game->board.jewelGrid[c][r]; }
 
     // Every piece's kind as board text, for readable failures.
     std::string boardText() const {

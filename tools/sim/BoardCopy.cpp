@@ -1,12 +1,13 @@
 #include "tools/sim/BoardCopy.h"
 
-#include "game/board/GameScene.h"
+#include "game/board/GameTypes.h"
+#include "game/level/LevelReadout.h"
 
 namespace sim {
 
 namespace {
 
-constexpr int kColourBomb = 80;
+constexpr int kColourBombStyle = static_cast<int>(PieceStyle::ColourBomb);
 
 // What two specials set off together is not modelled; a row plus a column is a fair guess
 // of their reach on a 8 x 9 field.
@@ -14,25 +15,20 @@ constexpr int kTwoSpecialsEstimate = 17;
 
 }  // namespace
 
-BoardCopy BoardCopy::capture(const GameScene& scene) {
+BoardCopy BoardCopy::capture(const LevelReadout& level) {
     BoardCopy b;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {
             CellCopy& cell = b.cells[c][r];
-            Jewel* j = scene.getMapJewel(c, r) ? scene.jewelGrid[c][r] : nullptr;
+            std::optional<LevelReadout::Piece> j = level.piece(c, r);
             if (!j) continue;
             cell.kind = j->kind;
             cell.style = j->style;
-            cell.swappable = scene.isJewelControler(c, r);
-            cell.matchable = scene.isJewelCanCollect(c, r);
-            cell.tutorial = GameScene::hasContaint(c, r, [&] {
-                std::vector<Jewel*> pair;
-                for (const auto& w : scene.tutorialJewels)
-                    if (Jewel* p = w.get()) pair.push_back(p);
-                return pair;
-            }());
+            cell.swappable = level.isSwappable(c, r);
+            cell.matchable = level.isMatchable(c, r);
+            cell.tutorial = level.inTutorialPair(c, r);
         }
-    b.tutorialOnly = !scene.tutorialJewels.empty();
+    b.tutorialOnly = level.tutorialOnly();
     return b;
 }
 
@@ -46,9 +42,9 @@ int BoardCopy::cellsInRuns() const {
                 auto at = [&](int k) -> const CellCopy& { return across ? cells[k][o] : cells[o][k]; };
                 const CellCopy& first = at(start);
                 bool same = i < inner && at(i).matchable && first.matchable && at(i).kind == first.kind &&
-                            first.kind != kColourBomb;
+                            first.kind != kinds::COLOUR_BOMB;
                 if (same) continue;
-                if (first.matchable && first.kind != kColourBomb && i - start >= 3)
+                if (first.matchable && first.kind != kinds::COLOUR_BOMB && i - start >= 3)
                     for (int k = start; k < i; ++k) (across ? inRun[k][o] : inRun[o][k]) = true;
                 start = i;
             }
@@ -65,14 +61,14 @@ int BoardCopy::cellsInRuns() const {
 int BoardCopy::swapValue(int c, int r, int c2, int r2) const {
     const CellCopy& a = cells[c][r];
     const CellCopy& b = cells[c2][r2];
-    if (a.style == kColourBomb || b.style == kColourBomb) {
-        if (a.style == kColourBomb && b.style == kColourBomb) {
+    if (a.style == kColourBombStyle || b.style == kColourBombStyle) {
+        if (a.style == kColourBombStyle && b.style == kColourBombStyle) {
             int all = 0;
             for (auto& col : cells)
-                for (const CellCopy& x : col) all += x.kind > 0 && x.kind < 90;
+                for (const CellCopy& x : col) all += x.kind > 0 && kinds::isJewelKind(x.kind);
             return all;
         }
-        const CellCopy& other = a.style == kColourBomb ? b : a;
+        const CellCopy& other = a.style == kColourBombStyle ? b : a;
         if (other.style != 0) return kTwoSpecialsEstimate;
         int same = 1;
         for (auto& col : cells)

@@ -8,7 +8,7 @@
 #pragma once
 #include <vector>
 
-class GameScene;
+class LevelReadout;
 
 namespace sim {
 
@@ -31,7 +31,7 @@ struct BoardCopy {
     CellCopy cells[COLS][ROWS];
     bool tutorialOnly = false;  // a tutorial step is up: only its pair may be swapped
 
-    static BoardCopy capture(const GameScene& scene);
+    static BoardCopy capture(const LevelReadout& level);
 
     // Every swap the game would accept, in board order (rows top to bottom, columns left
     // to right; the right neighbour before the lower one), each with its value.

@@ -3,9 +3,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "engine/tilemap/TMXLayer.h"
-#include "game/board/GameScene.h"
-#include "game/level/Boss.h"
+#include "game/board/GameTypes.h"
+#include "game/board/MapProperty.h"
+#include "game/level/LevelReadout.h"
 #include "game/map/Progress.h"
 
 namespace sim {
@@ -23,13 +23,13 @@ void strings(Writer& w, const char* k, const std::vector<std::string>& list) {
     w.EndArray();
 }
 
-void counters(Writer& w, const GameScene* g) {
+void counters(Writer& w, const LevelReadout* g) {
     key(w, "counters");
     w.StartObject();
+    LevelReadout::Counters n = g ? g->counters() : LevelReadout::Counters{};
     const std::pair<const char*, int> list[] = {
-        {"jellyLeft", g ? g->jellyLeft : 0},     {"monsterLeft", g ? g->monsterLeft : 0},
-        {"bossLeft", g ? g->bossLeft : 0},       {"balloonLeft", g ? g->balloonLeft : 0},
-        {"rockLeft", g ? g->rockLeft : 0},       {"lettersLeft", g ? g->lettersLeft : 0},
+        {"jellyLeft", n.jellyLeft},     {"monsterLeft", n.monsterLeft}, {"bossLeft", n.bossLeft},
+        {"balloonLeft", n.balloonLeft}, {"rockLeft", n.rockLeft},       {"lettersLeft", n.lettersLeft},
     };
     for (const auto& [name, value] : list) {
         key(w, name);
@@ -38,31 +38,30 @@ void counters(Writer& w, const GameScene* g) {
     w.EndObject();
 }
 
-void goals(Writer& w, const GameScene* g) {
+void goals(Writer& w, const LevelReadout* g) {
     key(w, "goals");
     w.StartArray();
-    if (g && g->gameData)
-        for (const auto& goal : g->gameData->jewelGoals) {
-            w.StartObject();
-            key(w, "type");
-            w.Int(goal->type);
-            key(w, "count");
-            w.Int(goal->count);
-            key(w, "effect");
-            w.Int(goal->effect);
-            w.EndObject();
-        }
+    for (const LevelReadout::Goal& goal : g ? g->goals() : std::vector<LevelReadout::Goal>{}) {
+        w.StartObject();
+        key(w, "type");
+        w.Int(goal.type);
+        key(w, "count");
+        w.Int(goal.count);
+        key(w, "effect");
+        w.Int(goal.effect);
+        w.EndObject();
+    }
     w.EndArray();
 }
 
-void grid(Writer& w, const GameScene* g) {
+void grid(Writer& w, const LevelReadout* g) {
     key(w, "grid");
     w.StartArray();
-    for (int r = 0; g && r < GameScene::ROWS; ++r) {
+    for (int r = 0; g && r < LevelReadout::ROWS; ++r) {
         w.StartArray();
-        for (int c = 0; c < GameScene::COLS; ++c) {
+        for (int c = 0; c < LevelReadout::COLS; ++c) {
             // A piece counts only while the "jewel" layer still has its tile.
-            const Jewel* j = g->getMapJewel(c, r) ? g->jewelGrid[c][r] : nullptr;
+            std::optional<LevelReadout::Piece> j = g->piece(c, r);
             if (!j) {
                 w.Null();
                 continue;
@@ -72,7 +71,7 @@ void grid(Writer& w, const GameScene* g) {
             w.Int(j->kind);
             key(w, "style");
             w.Int(j->style);
-            if (j->kind >= Jewel::KIND_ROCK) {
+            if (kinds::isRock(j->kind)) {
                 key(w, "rock");
                 w.Int(j->rockLevel);
             }
@@ -87,50 +86,38 @@ void grid(Writer& w, const GameScene* g) {
     w.EndArray();
 }
 
-void layers(Writer& w, const GameScene* g) {
+void layers(Writer& w, const LevelReadout* g) {
     key(w, "layers");
     w.StartObject();
-    if (g) {
-        const std::pair<const char*, engine::TMXLayer*> list[] = {
-            {"jewel", g->jewelLayer},     {"gen", g->genLayer},         {"map", g->barLayer},
-            {"ice", g->iceLayer},         {"rope", g->ropeLayer},       {"jelly", g->jellyLayer},
-            {"balloon", g->balloonLayer}, {"monster", g->monsterLayer}, {"boss", g->bossLayer},
-            {"boom", g->boomLayer},
-        };
-        for (const auto& [name, layer] : list) {
-            if (!layer) continue;
-            key(w, name);
-            engine::Size size = layer->getLayerSize();
+    for (const char* name : {"jewel", "gen", "map", "ice", "rope", "jelly", "balloon", "monster", "boss", "boom"}) {
+        if (!g || !g->hasLayer(name)) continue;
+        key(w, name);
+        w.StartArray();
+        for (int r = 0; r < LevelReadout::ROWS; ++r) {
             w.StartArray();
-            for (int r = 0; r < GameScene::ROWS; ++r) {
-                w.StartArray();
-                for (int c = 0; c < GameScene::COLS; ++c) {
-                    bool inside = c < static_cast<int>(size.width) && r < static_cast<int>(size.height);
-                    int gid = inside ? layer->tileGIDAt(engine::Vec2(static_cast<float>(c), static_cast<float>(r))) : 0;
-                    std::string label = tileLabel(*g, gid);
-                    w.String(label.c_str(), static_cast<rapidjson::SizeType>(label.size()));
-                }
-                w.EndArray();
+            for (int c = 0; c < LevelReadout::COLS; ++c) {
+                std::string label = tileLabel(*g, g->tileAt(name, c, r));
+                w.String(label.c_str(), static_cast<rapidjson::SizeType>(label.size()));
             }
             w.EndArray();
         }
+        w.EndArray();
     }
     w.EndObject();
 }
 
 // The living monsters in the scene's order; the colour is the jewel kind that kills one.
-void monsters(Writer& w, const GameScene* g) {
+void monsters(Writer& w, const LevelReadout* g) {
     key(w, "monsters");
     w.StartArray();
-    for (const Boss* m : g ? g->bossList : std::vector<Boss*>{}) {
-        if (m->bossType != Boss::TYPE_MONSTER || !m->cellRef) continue;
+    for (const LevelReadout::Monster& m : g ? g->monsters() : std::vector<LevelReadout::Monster>{}) {
         w.StartObject();
         key(w, "col");
-        w.Int(m->cellRef->x);
+        w.Int(m.col);
         key(w, "row");
-        w.Int(m->cellRef->y);
+        w.Int(m.row);
         key(w, "colour");
-        w.Int(m->colourKind);
+        w.Int(m.colour);
         w.EndObject();
     }
     w.EndArray();
@@ -138,14 +125,14 @@ void monsters(Writer& w, const GameScene* g) {
 
 }  // namespace
 
-std::string tileLabel(const GameScene& scene, int gid) {
+std::string tileLabel(const LevelReadout& scene, int gid) {
     if (gid == 0) return "";
-    const MapProperty* p = scene.getPropertyMap(gid - 1);
+    const MapProperty* p = scene.propertyOfGID(gid);
     if (!p || p->name.empty()) return std::to_string(gid);
     return p->level ? p->name + ":" + std::to_string(p->level) : p->name;
 }
 
-std::string dumpJson(const GameScene* g, int level, const std::vector<std::string>& sounds,
+std::string dumpJson(const LevelReadout* g, int level, const std::vector<std::string>& sounds,
                      const std::vector<std::string>& banners, const std::vector<std::string>& popups) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
@@ -153,11 +140,12 @@ std::string dumpJson(const GameScene* g, int level, const std::vector<std::strin
     key(w, "level");
     w.Int(level);
     key(w, "gameType");
-    std::string type = g && g->gameData ? g->gameData->gameType : "";
+    std::string type = g ? g->gameType() : "";
     w.String(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
     const std::pair<const char*, int> fields[] = {
-        {"gameStatus", g ? g->gameStatus : 0}, {"limitLeft", g ? g->limitLeft : 0}, {"score", g ? g->score : 0},
-        {"comboCount", g ? g->comboCount : 0}, {"lockCount", g ? g->lockCount : 0},
+        {"gameStatus", g ? g->gameStatus() : 0}, {"limitLeft", g ? g->limitLeft() : 0},
+        {"score", g ? g->score() : 0},           {"comboCount", g ? g->comboCount() : 0},
+        {"lockCount", g ? g->lockCount() : 0},
     };
     for (const auto& [name, value] : fields) {
         key(w, name);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -20,9 +21,9 @@
 #include "game/app/Config.h"
 #include "game/app/GamePopup.h"
 #include "game/app/Globals.h"
-#include "game/app/LoadingLayer.h"
 #include "game/board/GameScene.h"
 #include "game/level/GameEvents.h"
+#include "game/level/LevelReadout.h"
 #include "tools/sim/BoardCopy.h"
 #include "tools/sim/Dump.h"
 
@@ -133,6 +134,8 @@ void Session::onEvent(const std::string& kind, const std::string& name) {
     if (name == "mission" || name == "tutorial") introPending_ = true;
 }
 
+LevelReadout Session::view() const { return LevelReadout(*scene()); }
+
 // ---- start-up ----
 
 int Session::start() {
@@ -157,7 +160,7 @@ int Session::start() {
     }
     Director::getInstance()->runWithScene(s);
     if (!waitForPictures()) return 1;
-    if (!scene()->isLevelBuilt()) {
+    if (!view().isLevelBuilt()) {
         std::string what = options_.levelFile.empty() ? "level " + std::to_string(options_.level)
                                                       : "level file '" + options_.levelFile + "'";
         std::string why = buildFailure();
@@ -182,14 +185,11 @@ bool Session::waitForPictures() {
     Director* d = Director::getInstance();
     while (std::chrono::steady_clock::now() < deadline) {
         d->mainLoop(0);
-        GameScene* g = scene();
-        if (!g) {
+        if (!scene()) {
             warn("the level scene went away while loading");
             return false;
         }
-        if (g->isLevelBuilt()) return true;
-        auto* loading = dynamic_cast<LoadingLayer*>(g->getChildByTag(GameScene::TAG_LOADING));
-        if (loading && loading->totalCount > 0 && loading->loadedCount == loading->totalCount) return true;
+        if (view().isLevelBuilt() || view().picturesLoaded()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     warn("the level's pictures did not load within 60 s");
@@ -206,19 +206,14 @@ bool Session::waitForMission() {
     return true;
 }
 
-bool Session::introPopupUp() const {
-    GameScene* g = scene();
-    if (!g) return false;
-    GamePopup* p = g->resultPopup.get();
-    return p && p->showing;
-}
+bool Session::introPopupUp() const { return scene() && view().popupShowing(); }
 
 void Session::dismissIntro() {
     // A tap anywhere ends the mission popup and a tutorial page; a page opened by the
     // dismissal itself is tapped away too.
     for (int guard = 0; introPending_ && guard < 16; ++guard) {
         introPending_ = false;
-        if (!introPopupUp() && !(scene() && scene()->helpShowing)) break;
+        if (!introPopupUp() && !(scene() && view().tutorialPageShowing())) break;
         touch(engine::VisibleRect::center());
     }
     introPending_ = false;
@@ -235,24 +230,19 @@ void Session::frames(long n) {
     for (long i = 0; i < n; ++i) frame();
 }
 
-bool Session::quiet() const {
-    GameScene* g = scene();
-    if (!g) return true;
-    if (g->gameStatus == 1 || g->gameStatus == 2) return g->lockCount == 0 && !g->hasPush();
-    return g->lockCount == 0 && !g->hasPush() && !g->hasCollectAllJewel() && !g->boardMoving;
-}
+bool Session::quiet() const { return !scene() || view().isSettled(); }
 
 std::string Session::busyReason() const {
-    GameScene* g = scene();
-    if (!g) return "no level scene";
+    if (!scene()) return "no level scene";
+    LevelReadout g = view();
     std::string why;
     auto add = [&](const std::string& part) { why += (why.empty() ? "" : ", ") + part; };
-    if (g->lockCount) add("busy counter " + std::to_string(g->lockCount));
-    if (g->hasPush()) {
+    if (g.lockCount()) add("busy counter " + std::to_string(g.lockCount()));
+    if (g.hasPush()) {
         std::string where;
-        for (int c = 0; c < GameScene::COLS && where.empty(); ++c)
-            for (int r = 0; r < GameScene::ROWS && where.empty(); ++r) {
-                Jewel* j = g->isJewel(c, r) ? g->jewelGrid[c][r] : nullptr;
+        for (int c = 0; c < LevelReadout::COLS && where.empty(); ++c)
+            for (int r = 0; r < LevelReadout::ROWS && where.empty(); ++r) {
+                const Jewel* j = g.isJewel(c, r) ? g.pieceNode(c, r) : nullptr;
                 if (!j) continue;
                 bool away = !(j->getPosition() == GameScene::getPosition(c, r));
                 bool sliding = j->getActionByTag(GameScene::TAG_MOVE_ACTION) != nullptr;
@@ -262,9 +252,13 @@ std::string Session::busyReason() const {
             }
         add("pieces moving" + where);
     }
-    if (g->hasCollectAllJewel()) add("pieces waiting to be collected");
-    if (g->boardMoving) add("cells waiting for a piece");
+    if (g.hasCollectAllJewel()) add("pieces waiting to be collected");
+    if (g.boardMoving()) add("cells waiting for a piece");
     return why.empty() ? "at rest" : why;
+}
+
+bool Session::playing() const {
+    return scene() && view().gameStatus() == static_cast<int>(GameStatus::Playing);
 }
 
 bool Session::settle() {
@@ -281,11 +275,8 @@ bool Session::settle() {
 // ---- input ----
 
 Vec2 Session::pieceInWorld(int col, int row) const {
-    GameScene* g = scene();
-    if (!g || !g->boardLayer) return GameScene::getPosition(col, row);
-    Jewel* j = g->getJewel(col, row);
-    Vec2 local = (j && g->getMapJewel(col, row)) ? j->getPosition() : GameScene::getPosition(col, row);
-    return g->boardLayer->convertToWorldSpace(local);
+    if (!scene()) return GameScene::getPosition(col, row);
+    return view().cellInWorld(col, row);
 }
 
 void Session::finger(Vec2 from, Vec2 to) {
@@ -312,39 +303,37 @@ void Session::back() { Director::getInstance()->dispatchBackKey(); }
 // ---- the bot ----
 
 int64_t Session::msSinceLastSwap() const {
-    GameScene* g = scene();
     int64_t now = engine::Clock::microseconds() / 1000;
-    int64_t d = g ? now - g->lastSwapTime : 1000;
+    int64_t d = scene() ? now - view().lastSwapTime() : 1000;
     return d < 0 ? -d : d;
 }
 
 bool Session::bot(long moves, BotKind kind) {
     int refusals = 0;
     for (long n = 0; n < moves; ++n) {
-        GameScene* g = scene();
-        if (!g || g->gameStatus != 0) break;
+        if (!playing()) break;
         if (!settle()) {
             warn("bot: the board did not come to rest within 120 s (" + busyReason() + ")");
             return false;
         }
-        if (!scene() || scene()->gameStatus != 0) break;
-        std::vector<Move> legal = BoardCopy::capture(*scene()).legalMoves();
+        if (!playing()) break;
+        std::vector<Move> legal = BoardCopy::capture(view()).legalMoves();
         // No move: the game reshuffles from its idle-second check; give it the seconds. A
         // reshuffle that finds no move either still spends the limit, so the level goes on
         // toward its end; only a board where nothing changes for that long is stuck.
-        int limitSeen = scene()->limitLeft;
+        int limitSeen = view().limitLeft();
         for (int s = 0, total = 0; legal.empty() && s < kMaxIdleSecondsWithoutMove && total < kMaxWaitWithoutMove;
              ++s, ++total) {
             frames(30);
             settle();
-            if (!scene() || scene()->gameStatus != 0) break;
-            legal = BoardCopy::capture(*scene()).legalMoves();
-            if (scene()->limitLeft != limitSeen) {
-                limitSeen = scene()->limitLeft;
+            if (!playing()) break;
+            legal = BoardCopy::capture(view()).legalMoves();
+            if (view().limitLeft() != limitSeen) {
+                limitSeen = view().limitLeft();
                 s = 0;
             }
         }
-        if (!scene() || scene()->gameStatus != 0) break;
+        if (!playing()) break;
         if (legal.empty()) {
             warn("bot: no move on the board after " + std::to_string(kMaxIdleSecondsWithoutMove) + " idle seconds");
             return false;
@@ -353,10 +342,10 @@ bool Session::bot(long moves, BotKind kind) {
         const Move* m = kind == BotKind::Greedy
                             ? bestMove(legal)
                             : &legal[static_cast<size_t>(nrand48(botState_)) % legal.size()];
-        int64_t before = scene()->lastSwapTime;
+        int64_t before = view().lastSwapTime();
         swipe(m->col, m->row, m->direction);
         if (!scene()) break;
-        if (scene()->lastSwapTime == before) {
+        if (view().lastSwapTime() == before) {
             if (++refusals >= kMaxRefusals) {
                 warn("bot: the game refused the swipe at (" + std::to_string(m->col) + ", " + std::to_string(m->row) +
                      ") " + std::to_string(kMaxRefusals) + " times");
@@ -372,7 +361,8 @@ bool Session::bot(long moves, BotKind kind) {
         }
     }
     // A level that ended plays out its bonus before the bot hands back.
-    for (int i = 0; i < kSettleFrames && scene() && scene()->gameStatus == 3; ++i) frame();
+    for (int i = 0; i < kSettleFrames && scene() && view().gameStatus() == static_cast<int>(GameStatus::Bonus); ++i)
+        frame();
     return true;
 }
 
@@ -384,7 +374,9 @@ std::string Session::dump() {
         sounds = audio_->getPlayedEffects();
         audio_->clear();
     }
-    std::string json = dumpJson(scene(), options_.level, sounds, banners_, popups_);
+    std::optional<LevelReadout> g;
+    if (scene()) g.emplace(*scene());
+    std::string json = dumpJson(g ? &*g : nullptr, options_.level, sounds, banners_, popups_);
     banners_.clear();
     popups_.clear();
     return json;

@@ -13,6 +13,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "game/level/LevelReadout.h"
 #include "tools/sim/Options.h"
 #include "tools/sim/Script.h"
 
@@ -59,12 +60,15 @@ public:
     std::string dump();
 
     GameScene* scene() const { return scene_.get(); }
+    // What the run reads of the level; only while scene() is there.
+    LevelReadout view() const;
 
 private:
     bool waitForPictures();
     bool waitForMission();
     void dismissIntro();
     bool introPopupUp() const;
+    bool playing() const;  // the scene is there and its level still plays
     engine::Vec2 pieceInWorld(int col, int row) const;
     void finger(engine::Vec2 from, engine::Vec2 to);
     int64_t msSinceLastSwap() const;

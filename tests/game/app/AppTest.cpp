@@ -43,14 +43,14 @@ TEST_F(AppTest, BackgroundAndForegroundLeaveTheLevelWhereItWas) {
     auto* store = engine::UserDefault::getInstance();
     auto* audio = engine::AudioEngine::getInstance();
     GameApplication app;
-    int moves = game->limitLeft;
-    float idle = game->idleSeconds;
+    int moves = view().limitLeft();
+    float idle = game->cycle.idleSeconds;
     app.applicationDidEnterBackground();
     EXPECT_DOUBLE_EQ(store->getDoubleForKey("last_time", 0), static_cast<double>(engine::Clock::seconds()));
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     frames(300);  // the app is stopped: nothing advances
-    EXPECT_EQ(game->limitLeft, moves);
-    EXPECT_EQ(game->idleSeconds, idle);
+    EXPECT_EQ(view().limitLeft(), moves);
+    EXPECT_EQ(game->cycle.idleSeconds, idle);
     struct Case {
         bool musicOn;
     };
@@ -112,7 +112,7 @@ TEST_F(AppTest, APopupPausesTheSceneUnderItAndSwallowsTouches) {
     s.layers["gen"] = gametest::genOnTop();
     ASSERT_TRUE(build(s));
     game->menuPauseCallback(nullptr);
-    GamePopup* popup = game->resultPopup.get();
+    GamePopup* popup = game->hud.resultPopup.get();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->showing);
     // A swipe on a piece under the popup reaches nothing.
@@ -123,14 +123,14 @@ TEST_F(AppTest, APopupPausesTheSceneUnderItAndSwallowsTouches) {
     director->dispatchTouch(2, 0, p + engine::Vec2(60, 0));
     frames(30);
     EXPECT_EQ(at(4, 4), j);
-    EXPECT_EQ(game->limitLeft, 20);
+    EXPECT_EQ(view().limitLeft(), 20);
     popup->hidden(nullptr);
-    EXPECT_EQ(game->resultPopup.get(), nullptr);
+    EXPECT_EQ(game->hud.resultPopup.get(), nullptr);
     // With the popup gone the same swipe moves the piece (the checkerboard has a line there).
     director->dispatchTouch(0, 0, p);
     director->dispatchTouch(1, 0, p + engine::Vec2(60, 0));
     director->dispatchTouch(2, 0, p + engine::Vec2(60, 0));
-    EXPECT_EQ(game->limitLeft, 19);
+    EXPECT_EQ(view().limitLeft(), 19);
 }
 
 }  // namespace

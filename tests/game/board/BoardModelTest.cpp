@@ -111,7 +111,7 @@ TEST_F(BoardModelTest, JewelTilesChooseThePieces) {
         ASSERT_NE(j, nullptr);
         if (k.kind) EXPECT_EQ(j->kind, k.kind);
         else EXPECT_TRUE(j->kind >= 1 && j->kind <= 5) << j->kind;
-        EXPECT_EQ(j->style, k.style);
+        EXPECT_EQ(styleValue(j->style), k.style);
         EXPECT_EQ(j->rockLevel, k.rock);
         EXPECT_EQ(j->col, k.c);
         EXPECT_EQ(j->row, 1);
@@ -145,8 +145,8 @@ TEST_F(BoardModelTest, RockWithoutLevelDrawsFromTheStoneTable) {
             ASSERT_NE(rock, nullptr);
             EXPECT_EQ(rock->rockLevel, k.level) << k.stones;
         }
-        EXPECT_EQ(game->limitLeft, 60);
-        EXPECT_EQ(game->rockLeft, 3);
+        EXPECT_EQ(view().limitLeft(), 60);
+        EXPECT_EQ(view().counters().rockLeft, 3);
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(GravityTest, NewPiecesEnterAsAColumnAboveTheBoard) {
     EXPECT_EQ(at(5, 2)->getPositionY(), 77) << "-231 + 154 is below 0";
     EXPECT_EQ(at(5, 1)->getPositionY(), 231) << "77 + 154";
     EXPECT_EQ(at(5, 1)->getPositionX(), 385);
-    EXPECT_EQ(at(5, 1)->style, 0);
+    EXPECT_EQ(styleValue(at(5, 1)->style), 0);
 }
 
 // A level file without bars around the field: nothing may fall into row 10 or slide into
@@ -113,7 +113,7 @@ TEST_F(GravityTest, TheLandingSoundPlaysOncePerRowOfFallingPieces) {
     auto sounds = gametest::playedEffects();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "jewels_matched.mp3"), 1);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "drop.mp3"), 4) << "rows 2 to 5 each had pieces falling";
-    EXPECT_EQ(game->score, 30);
+    EXPECT_EQ(view().score(), 30);
 }
 
 TEST_F(GravityTest, ABoardWithoutMovesIsReshuffledForAMove) {
@@ -129,10 +129,10 @@ TEST_F(GravityTest, ABoardWithoutMovesIsReshuffledForAMove) {
         for (const auto& e : GameEvents::take()) banner |= e.kind == "banner" && e.name == "no_more.png";
     }
     ASSERT_TRUE(banner);
-    EXPECT_EQ(game->limitLeft, 19);
-    EXPECT_GT(game->lockCount, 0);
+    EXPECT_EQ(view().limitLeft(), 19);
+    EXPECT_GT(view().lockCount(), 0);
     frames(32);  // the old pieces have shrunk away; the board stays held for another second
-    EXPECT_GT(game->lockCount, 0);
+    EXPECT_GT(view().lockCount(), 0);
     EXPECT_NE(at(4, 4), before);
     EXPECT_EQ(before->getParent(), nullptr);
     EXPECT_EQ(game->getMapJewel(4, 4), before->kind) << "the layer keeps the old kind";

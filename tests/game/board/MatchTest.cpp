@@ -57,12 +57,12 @@ TEST_F(MatchTest, WaitingWorkIsAMarkedPieceOrARun) {
     EXPECT_FALSE(game->hasCollectAllJewel());
     for (int c = 1; c <= 3; ++c) {  // three colour bombs side by side are no line
         at(c, 5)->kind = Jewel::KIND_COLOUR_BOMB;
-        at(c, 5)->style = 80;
+        at(c, 5)->style = toStyle(80);
     }
     EXPECT_FALSE(game->hasCollectAllJewel());
     for (int c = 1; c <= 3; ++c) {
         at(c, 5)->kind = 2;
-        at(c, 5)->style = 0;
+        at(c, 5)->style = toStyle(0);
     }
     EXPECT_TRUE(game->hasCollectAllJewel()) << "the same cells in one colour are";
     for (int c = 1; c <= 3; ++c) at(c, 5)->kind = (c + 5) % 2 ? 3 : 4;  // the checkerboard again
@@ -73,12 +73,12 @@ TEST_F(MatchTest, WaitingWorkIsAMarkedPieceOrARun) {
     // During the bonus a run only counts once every bonus star has landed.
     at(1, 1)->kind = at(2, 1)->kind = at(3, 1)->kind = 5;
     EXPECT_TRUE(game->hasCollectAllJewel());
-    game->gameStatus = 3;
-    game->bonusCells.emplace_back(1, 1);
+    game->status.gameStatus = GameStatus::Bonus;
+    game->status.bonusCells.emplace_back(1, 1);
     EXPECT_FALSE(game->hasCollectAllJewel());
-    game->bonusCells.clear();
+    game->status.bonusCells.clear();
     EXPECT_TRUE(game->hasCollectAllJewel());
-    game->gameStatus = 0;
+    game->status.gameStatus = GameStatus::Playing;
 }
 
 TEST_F(MatchTest, MovesTheHintWouldShow) {
@@ -128,7 +128,7 @@ TEST_F(MatchTest, NoPlainJewelToPick) {
     s.layers["gen"] = gametest::emptyRows();
     ASSERT_TRUE(build(s, "built"));
     EXPECT_EQ(game->searchAliveJewel(), nullptr);
-    at(3, 4)->setStyle(0);
+    at(3, 4)->setStyle(toStyle(0));
     EXPECT_EQ(game->searchAliveJewel(), at(3, 4));
 }
 

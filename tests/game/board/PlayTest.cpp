@@ -55,7 +55,7 @@ TEST_P(PlayTest, EveryMoveSettlesUntilTheLevelEnds) {
         ASSERT_TRUE(build(b.plan));
         srand48(GetParam());
         int moves = 0;
-        while (game->gameStatus == 0 && moves < 60) {
+        while (view().gameStatus() == 0 && moves < 60) {
             struct Move {
                 Jewel* a;
                 Jewel* b;
@@ -69,7 +69,7 @@ TEST_P(PlayTest, EveryMoveSettlesUntilTheLevelEnds) {
                     for (auto [dc, dr] : {std::pair{1, 0}, {0, 1}}) {
                         if (!game->isJewelControler(c + dc, r + dr)) continue;
                         Jewel* k = at(c + dc, r + dr);
-                        bool specials = j->style == 80 || k->style == 80 || (j->style && k->style);
+                        bool specials = styleValue(j->style) == 80 || styleValue(k->style) == 80 || (isSpecial(j->style) && isSpecial(k->style));
                         if (specials || game->checkSwapCol(j, c + dc, r + dr, line) ||
                             game->checkSwapRow(j, c + dc, r + dr, line) || game->checkSwapCol(k, c, r, line) ||
                             game->checkSwapRow(k, c, r, line))
@@ -93,7 +93,7 @@ TEST_P(PlayTest, EveryMoveSettlesUntilTheLevelEnds) {
                 }
         }
         EXPECT_GT(moves, 0);
-        EXPECT_GE(game->score, 0);
+        EXPECT_GE(view().score(), 0);
     }
 }
 

@@ -22,7 +22,7 @@ int markedCount(GameScene* g) {
     int n = 0;
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = 0; r < GameScene::ROWS; ++r)
-            if (g->getMapJewel(c, r) && g->jewelGrid[c][r] && g->jewelGrid[c][r]->isMarked()) ++n;
+            if (g->getMapJewel(c, r) && g->board.jewelGrid[c][r] && g->board.jewelGrid[c][r]->isMarked()) ++n;
     return n;
 }
 
@@ -55,11 +55,11 @@ TEST_F(SwapTest, TheSwappedPieceBecomesTheSpecialItsLineEarns) {
         Jewel* mover = at(k.c, k.r);
         const int kind = mover->kind;
         game->moveJewel(mover, k.direction);
-        EXPECT_EQ(mover->style, k.style);
+        EXPECT_EQ(styleValue(mover->style), k.style);
         EXPECT_EQ(mover->kind, k.style == 80 ? 80 : kind);
         EXPECT_EQ(mover->isMarked(), k.style == 0);
         EXPECT_EQ(markedCount(game), k.marked);
-        EXPECT_EQ(game->limitLeft, 19);
+        EXPECT_EQ(view().limitLeft(), 19);
         ASSERT_TRUE(settle());
     }
 }
@@ -68,10 +68,10 @@ TEST_F(SwapTest, AFailedSwapPlaysThereAndBackAndCostsNothing) {
     ASSERT_TRUE(build(fieldWith([](auto& f) { put(f, 1, 9, "12"); })));
     Jewel* a = at(1, 9);
     Jewel* b = at(2, 9);
-    game->turnDone = false;
+    game->cycle.turnDone = false;
     game->moveJewel(a, JEWEL_MOVE_RIGHT);
-    EXPECT_EQ(game->limitLeft, 20);
-    EXPECT_TRUE(game->turnDone);
+    EXPECT_EQ(view().limitLeft(), 20);
+    EXPECT_TRUE(game->cycle.turnDone);
     EXPECT_EQ(at(1, 9), a);  // the model is back at once
     EXPECT_EQ(at(2, 9), b);
     EXPECT_NE(a->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr);
@@ -125,14 +125,14 @@ TEST_F(SwapTest, MovesThatAreRefused) {
         game->moveJewel(j, k.direction);
         EXPECT_EQ(j->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr) << k.c << "," << k.r << " " << k.direction;
         EXPECT_EQ(at(k.c, k.r), j);
-        EXPECT_EQ(game->limitLeft, 20);
+        EXPECT_EQ(view().limitLeft(), 20);
     }
 }
 
 TEST_F(SwapTest, AColourBombSwapCountsAMoveWithoutALine) {
     ASSERT_TRUE(build(fieldWith([](auto& f) { put(f, 1, 9, "c2"); })));
     game->moveJewel(at(1, 9), JEWEL_MOVE_RIGHT);
-    EXPECT_EQ(game->limitLeft, 19);
+    EXPECT_EQ(view().limitLeft(), 19);
 }
 
 // Two specials swapped (or a colour bomb with anything) go off together instead of making a
@@ -143,8 +143,8 @@ TEST_F(SwapTest, SwappedSpecialsLeaveNoPieceBehindHalfway) {
         ASSERT_TRUE(build(fieldWith([pair](auto& f) { put(f, 4, 9, pair); })));
         engine::RefPtr<Jewel> a(at(4, 9)), b(at(5, 9));
         game->moveJewel(a.get(), JEWEL_MOVE_RIGHT);
-        EXPECT_EQ(game->limitLeft, 19);
-        ASSERT_TRUE(settle()) << boardText() << game->lockCount << game->hasPush() << game->hasCollectAllJewel();
+        EXPECT_EQ(view().limitLeft(), 19);
+        ASSERT_TRUE(settle()) << boardText() << view().lockCount() << game->hasPush() << game->hasCollectAllJewel();
         for (Jewel* j : {a.get(), b.get()}) {
             bool onBoard = j->getParent() && game->getJewel(j->col, j->row) == j;
             if (onBoard) {
@@ -189,8 +189,8 @@ TEST_F(SwapTest, CascadesScoreMoreAndFallsMakeTheOtherStripe) {
         ASSERT_TRUE(game->dismissMission());
         ASSERT_TRUE(settle()) << boardText();
         EXPECT_EQ(at(k.endC, k.endR), faller) << boardText();
-        EXPECT_EQ(faller->style, k.style);
-        EXPECT_EQ(game->score, 3 * 10 + 3 * 20);
+        EXPECT_EQ(styleValue(faller->style), k.style);
+        EXPECT_EQ(view().score(), 3 * 10 + 3 * 20);
     }
 }
 
@@ -215,11 +215,11 @@ TEST_F(SwapTest, LinesOnTheStartingBoardMakeTheirSpecialsToo) {
         for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
         ASSERT_TRUE(game->dismissMission());
         ASSERT_TRUE(settle()) << boardText();
-        EXPECT_EQ(special->style, k.style);
+        EXPECT_EQ(styleValue(special->style), k.style);
         EXPECT_EQ(special->kind, k.kind);
         EXPECT_NE(special->getParent(), nullptr);
         EXPECT_EQ(at(special->col, special->row), special.get());
-        EXPECT_EQ(game->score, k.score);
+        EXPECT_EQ(view().score(), k.score);
     }
 }
 

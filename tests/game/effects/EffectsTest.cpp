@@ -21,8 +21,8 @@ protected:
     // Every piece on the board stands on a playable cell with a tile, is that cell's grid
     // entry and sits on the cell centre; the busy counter is back at 0.
     void expectConsistentBoard() {
-        EXPECT_EQ(game->lockCount, 0);
-        for (engine::Node* n : game->boardLayer->getChildren()) {
+        EXPECT_EQ(view().lockCount(), 0);
+        for (engine::Node* n : game->board.boardLayer->getChildren()) {
             auto* j = dynamic_cast<Jewel*>(n);
             if (!j) continue;
             EXPECT_TRUE(game->getMapJewel(j->col, j->row)) << "piece without tile at " << j->col << "," << j->row;

@@ -85,8 +85,8 @@ TEST_F(FlowTest, TheFirstBuildRunsBehindTheLoadingLayerAndFadesInFromBlack) {
     EXPECT_EQ(loading->loadedCount, loading->totalCount);
 
     // Frozen once by the build, until the introduction releases it.
-    EXPECT_EQ(game->lockCount, 1);
-    EXPECT_EQ(game->selectedJewel.get(), nullptr);
+    EXPECT_EQ(view().lockCount(), 1);
+    EXPECT_EQ(game->cycle.selectedJewel.get(), nullptr);
 
     engine::LayerColor* black = fadeLayer(game);
     ASSERT_NE(black, nullptr);
@@ -137,7 +137,7 @@ TEST_F(FlowTest, TheSetUpPlacesLayersEnemiesAndSpawnersInScanOrder) {
     s.gameType = "clear_monster";
     ASSERT_TRUE(build(s, "built"));
 
-    engine::Node* board = game->boardLayer;
+    engine::Node* board = game->board.boardLayer;
     ASSERT_NE(board, nullptr);
     // The tile map under the pieces; ice, rope and balloons above them, lined up with it.
     EXPECT_EQ(game->gameData->tileMap->getParent(), board);
@@ -148,8 +148,8 @@ TEST_F(FlowTest, TheSetUpPlacesLayersEnemiesAndSpawnersInScanOrder) {
         const char* name;
         engine::TMXLayer* layer;
     };
-    for (const Overlay& o : {Overlay{"ice", game->iceLayer}, Overlay{"rope", game->ropeLayer},
-                             Overlay{"balloon", game->balloonLayer}}) {
+    for (const Overlay& o : {Overlay{"ice", game->board.iceLayer}, Overlay{"rope", game->board.ropeLayer},
+                             Overlay{"balloon", game->board.balloonLayer}}) {
         SCOPED_TRACE(o.name);
         ASSERT_NE(o.layer, nullptr);
         EXPECT_EQ(o.layer->getParent(), board);
@@ -160,20 +160,20 @@ TEST_F(FlowTest, TheSetUpPlacesLayersEnemiesAndSpawnersInScanOrder) {
     }
     EXPECT_EQ(game->gameData->tileMap->getAnchorPoint(), engine::Vec2(0, 1));
     EXPECT_EQ(game->gameData->tileMap->getPosition(), engine::Vec2(-37, 37));
-    EXPECT_FALSE(game->jewelLayer->isVisible());
-    EXPECT_FALSE(game->genLayer->isVisible());
+    EXPECT_FALSE(game->board.jewelLayer->isVisible());
+    EXPECT_FALSE(game->board.genLayer->isVisible());
 
     std::string spawners;
-    for (const auto& b : game->balloonSpawners) spawners += std::to_string(b->col) + "," + std::to_string(b->row) + " ";
+    for (const auto& b : game->board.balloonSpawners) spawners += std::to_string(b->col) + "," + std::to_string(b->row) + " ";
     EXPECT_EQ(spawners, "2,7 5,2 ");
 
-    ASSERT_EQ(game->bossList.size(), 2u);
+    ASSERT_EQ(game->board.bossList.size(), 2u);
     struct Monster {
         int c, r;
     };
     const Monster monsters[] = {{2, 3}, {7, 5}};
     for (size_t i = 0; i < 2; ++i) {
-        Boss* m = game->bossList[i];
+        Boss* m = game->board.bossList[i];
         ASSERT_NE(m->cellRef, nullptr);
         EXPECT_EQ(m->cellRef->x, monsters[i].c);
         EXPECT_EQ(m->cellRef->y, monsters[i].r);
@@ -185,8 +185,8 @@ TEST_F(FlowTest, TheSetUpPlacesLayersEnemiesAndSpawnersInScanOrder) {
     EXPECT_EQ(game->getMapMonster(2, 6), GID_MONSTER);
     EXPECT_EQ(game->getMapMonster(7, 5), GID_NONE);
     // Every monster tile counts, with or without a creature on it.
-    EXPECT_EQ(game->monsterLeft, 3);
-    EXPECT_EQ(game->jellyLeft, 3);
+    EXPECT_EQ(view().counters().monsterLeft, 3);
+    EXPECT_EQ(view().counters().jellyLeft, 3);
 }
 
 TEST_F(FlowTest, TheLevelRecordIsReadByGameType) {
@@ -222,11 +222,11 @@ TEST_F(FlowTest, TheLevelRecordIsReadByGameType) {
         GameData* d = game->gameData.get();
         EXPECT_EQ(d->gameType, k.type);
         EXPECT_EQ(d->starScores, (std::array<int, 3>{100, 250, 900}));
-        EXPECT_EQ(game->limitLeft, k.limit);
+        EXPECT_EQ(view().limitLeft(), k.limit);
         EXPECT_EQ(d->moveLimit, k.moveLimit);
         EXPECT_EQ(d->timeLimit, k.timeLimit);
-        EXPECT_EQ(game->balloonLeft, k.balloonLeft);
-        EXPECT_EQ(game->balloonInterval, k.interval);
+        EXPECT_EQ(view().counters().balloonLeft, k.balloonLeft);
+        EXPECT_EQ(game->board.balloonInterval, k.interval);
         EXPECT_EQ(d->word, k.word);
         std::string letters, goals;
         for (const std::string& l : d->letters) letters += l;
@@ -309,13 +309,13 @@ TEST_F(FlowTest, ARestartKeepsTheTilePropertiesAndTheMusicAndDropsPendingWork) {
     EXPECT_EQ(game->getTileID("rock", 3), 14);
     EXPECT_TRUE(musicRequests().empty());
     EXPECT_EQ(game->getChildByTag(GameScene::TAG_LOADING), nullptr);
-    EXPECT_EQ(game->lockCount, 1);
+    EXPECT_EQ(view().lockCount(), 1);
     frames(30);
-    EXPECT_GE(game->lockCount, 1) << "the board must stay frozen until the introduction ends";
+    EXPECT_GE(view().lockCount(), 1) << "the board must stay frozen until the introduction ends";
     for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
     ASSERT_TRUE(game->dismissMission());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(game->lockCount, 0);
+    EXPECT_EQ(view().lockCount(), 0);
 }
 
 TEST_F(FlowTest, TheSoundSwitchesAndTheStoredSettings) {

@@ -216,9 +216,9 @@ TEST_F(FallRulesTest, AFallLegLastsLongerTheFartherItGoes) {
         ASSERT_TRUE(build(plan(f), "built"));
         Jewel* j = at(3, 5);
         game->sortJewelByCol(3);
-        int lock = game->lockCount;
+        int lock = view().lockCount();
         auto loud = game->getMoveJewel(j, false);
-        EXPECT_EQ(game->lockCount, lock + 1);
+        EXPECT_EQ(view().lockCount(), lock + 1);
         EXPECT_TRUE(j->dropPath.empty());
         float total = 0;
         for (auto* a : loud) total += a->getDuration();
@@ -226,7 +226,7 @@ TEST_F(FallRulesTest, AFallLegLastsLongerTheFartherItGoes) {
         // The same fall again, quiet: one step fewer (no landing sound).
         j->dropPath.push_back(GameScene::getPosition(j->col, j->row));
         EXPECT_EQ(game->getMoveJewel(j, true).size() + 1, loud.size());
-        game->lockCount = lock;
+        game->cycle.lockCount = lock;
     }
 }
 
@@ -242,8 +242,8 @@ TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
     Jewel* rock = at(2, 1);
     Jewel* plain = at(5, 5);
     engine::RefPtr<Jewel> keepPlain(plain);
-    special->letter = new std::string("K");
-    plain->letter = new std::string("Q");
+    special->letter = "K";
+    plain->letter = "Q";
     plain->letterIndex = 3;
     const int oldKind = plain->kind;
     game->setLockUpdate();  // keeps the cycle from collecting what the new colours line up
@@ -253,7 +253,7 @@ TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
     ASSERT_NE(fresh, plain);
     EXPECT_EQ(plain->getParent(), nullptr);
     EXPECT_EQ(game->getMapJewel(5, 5), oldKind);
-    ASSERT_NE(fresh->letter, nullptr);
+    ASSERT_TRUE(fresh->letter.has_value());
     EXPECT_EQ(*fresh->letter, "Q");
     EXPECT_EQ(fresh->letterIndex, 3);
     auto* label = fresh->getChildren().empty() ? nullptr : dynamic_cast<engine::LabelTTF*>(fresh->getChildren().back());
@@ -262,15 +262,15 @@ TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
     EXPECT_EQ(label->getFontSize(), 45);
     EXPECT_EQ(label->getPosition(), engine::Vec2(37, 37));
     EXPECT_EQ(at(1, 1), special);
-    EXPECT_EQ(special->letter, nullptr);
+    EXPECT_FALSE(special->letter.has_value());
     EXPECT_EQ(at(2, 1), rock);
     frames(32);
     for (Jewel* j : {fresh, special, rock}) EXPECT_FLOAT_EQ(j->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(std::fmod(fresh->getRotation(), 360.0f), 0.0f);
     EXPECT_FLOAT_EQ(special->getRotation(), 360.0f);
     EXPECT_FLOAT_EQ(rock->getRotation(), 0.0f);
-    EXPECT_EQ(game->lockCount, 1) << "the reshuffle let go of the board after 2 s";
-    EXPECT_EQ(game->idleSeconds, 0);
+    EXPECT_EQ(view().lockCount(), 1) << "the reshuffle let go of the board after 2 s";
+    EXPECT_EQ(game->cycle.idleSeconds, 0);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_P(HudLayoutTest, TheBoardFitsUnderTheTopPanel) {
     engine::Size win = director->getWinSize();
     EXPECT_EQ(win.width, 640);
     EXPECT_EQ(win.height, GetParam().h == 960 ? 960 : 1137);
-    float panelH = game->topPanel->getContentSize().height;
+    float panelH = game->hud.topPanel->getContentSize().height;
     ASSERT_GT(panelH, 0);
     float gap = (win.height - 770) / 2;
     float scale = 1, top = gap;
@@ -47,13 +47,13 @@ TEST_P(HudLayoutTest, TheBoardFitsUnderTheTopPanel) {
         scale = (win.height - 2 * panelH) / 770;
         top = panelH;
     }
-    EXPECT_FLOAT_EQ(game->boardLayer->getScale(), scale);
-    EXPECT_FLOAT_EQ(game->boardLayer->getPositionX(), (640 - scale * 640) / 2 - 28);
-    EXPECT_FLOAT_EQ(game->boardLayer->getPositionY(), win.height - top);
+    EXPECT_FLOAT_EQ(game->board.boardLayer->getScale(), scale);
+    EXPECT_FLOAT_EQ(game->board.boardLayer->getPositionX(), (640 - scale * 640) / 2 - 28);
+    EXPECT_FLOAT_EQ(game->board.boardLayer->getPositionY(), win.height - top);
     EXPECT_EQ(GetParam().h == 960, scale < 1);
     // The top panel hangs from the top-right corner, the limit box from the top-left.
-    EXPECT_EQ(game->topPanel->getPosition(), engine::Vec2(640, win.height));
-    EXPECT_EQ(game->limitBox->getPosition(), engine::Vec2(0, win.height));
+    EXPECT_EQ(game->hud.topPanel->getPosition(), engine::Vec2(640, win.height));
+    EXPECT_EQ(game->hud.limitBox->getPosition(), engine::Vec2(0, win.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, ::testing::Values(Screen{640, 960}, Screen{720, 1280}));
@@ -69,7 +69,7 @@ TEST_F(HudTest, TheBackKeyOpensThePauseOnceAndMusicSwitchesAtOnce) {
     auto events = GameEvents::take();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "pause");
-    ASSERT_NE(game->musicToggle, nullptr);
+    ASSERT_NE(game->hud.musicToggle, nullptr);
     auto* audio = engine::AudioEngine::getInstance();
     ASSERT_TRUE(audio->isBackgroundMusicPlaying());
     game->soundBG(nullptr);
@@ -79,7 +79,7 @@ TEST_F(HudTest, TheBackKeyOpensThePauseOnceAndMusicSwitchesAtOnce) {
     game->soundEffect(nullptr);
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("sound_effect", true));
     gametest::clearSounds();
-    game->limitLeft = 2;
+    game->status.limitLeft = 2;
     game->timeCount();  // would warn at 1 move left; effects are off
     EXPECT_TRUE(gametest::playedEffects().empty());
     game->soundBG(nullptr);
@@ -90,14 +90,14 @@ TEST_F(HudTest, TheBackKeyOpensThePauseOnceAndMusicSwitchesAtOnce) {
 
 TEST_F(HudTest, RestartRebuildsInPlaceWithoutLoading) {
     ASSERT_TRUE(build(plainLevel()));
-    game->score = 500;
-    game->limitLeft = 3;
-    size_t properties = game->tileProperties.size();
+    game->status.score = 500;
+    game->status.limitLeft = 3;
+    size_t properties = game->board.tileProperties.size();
     game->restart();
     EXPECT_TRUE(game->isLevelBuilt());
-    EXPECT_EQ(game->score, 0);
-    EXPECT_EQ(game->limitLeft, 20);
-    EXPECT_EQ(game->tileProperties.size(), properties);
+    EXPECT_EQ(view().score(), 0);
+    EXPECT_EQ(view().limitLeft(), 20);
+    EXPECT_EQ(game->board.tileProperties.size(), properties);
     EXPECT_EQ(game->getChildByTag(GameScene::TAG_LOADING), nullptr);
     EXPECT_TRUE(game->isBoardFrozen());
     for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);

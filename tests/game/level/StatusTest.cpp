@@ -49,17 +49,17 @@ TEST_F(StatusTest, EachLevelShowsAtMostOneLimitWarning) {
         SCOPED_TRACE(k.type);
         ASSERT_TRUE(build(quietLevel(k.type)));
         GameEvents::clear();
-        game->limitLeft = k.threshold;
+        game->status.limitLeft = k.threshold;
         frames(1);
         EXPECT_EQ(banners(), std::vector<std::string>{k.banner});
-        game->limitLeft = k.threshold + 3;  // an item raised the limit
+        game->status.limitLeft = k.threshold + 3;  // an item raised the limit
         frames(1);
-        game->limitLeft = k.threshold;
+        game->status.limitLeft = k.threshold;
         frames(2);
         EXPECT_TRUE(banners().empty());
         // The other type's threshold shows nothing either.
-        game->limitWarned = false;
-        game->limitLeft = k.threshold == 5 ? 10 : 5;
+        game->status.limitWarned = false;
+        game->status.limitLeft = k.threshold == 5 ? 10 : 5;
         frames(1);
         EXPECT_TRUE(banners().empty());
     }
@@ -67,28 +67,28 @@ TEST_F(StatusTest, EachLevelShowsAtMostOneLimitWarning) {
 
 TEST_F(StatusTest, TheLimitWarnsAtOneAndZero) {
     ASSERT_TRUE(build(quietLevel()));
-    game->limitLeft = 3;
+    game->status.limitLeft = 3;
     std::vector<int> warned;
     for (int i = 0; i < 4; ++i) {
         gametest::clearSounds();
         game->timeCount();
         auto s = gametest::playedEffects();
-        if (std::count(s.begin(), s.end(), "timewarning.mp3")) warned.push_back(game->limitLeft);
+        if (std::count(s.begin(), s.end(), "timewarning.mp3")) warned.push_back(view().limitLeft());
     }
     EXPECT_EQ(warned, (std::vector<int>{1, 0}));
-    EXPECT_EQ(game->limitLeft, 0);
+    EXPECT_EQ(view().limitLeft(), 0);
 }
 
 TEST_F(StatusTest, SecondsTickOnlyWhileTheBoardIsIdleAndPlaying) {
     ASSERT_TRUE(build(quietLevel("mineral")));
-    ASSERT_EQ(game->limitLeft, 60);
+    ASSERT_EQ(view().limitLeft(), 60);
     frames(61, 1.0f / 60);  // a little over a second at 60 frames per second
-    EXPECT_EQ(game->limitLeft, 59);
+    EXPECT_EQ(view().limitLeft(), 59);
     frames(1, 2.5f);  // a long frame still ticks once
-    EXPECT_EQ(game->limitLeft, 58);
+    EXPECT_EQ(view().limitLeft(), 58);
     game->setLockUpdate();
     frames(90);
-    EXPECT_EQ(game->limitLeft, 58) << "no seconds pass while the board is busy";
+    EXPECT_EQ(view().limitLeft(), 58) << "no seconds pass while the board is busy";
     game->unlockUpdate();
 }
 
@@ -101,15 +101,15 @@ TEST_F(StatusTest, TheStatusTestWaitsForTheBoardToSettle) {
     ASSERT_TRUE(build(s, "built"));
     for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
     ASSERT_TRUE(game->dismissMission());
-    for (int i = 0; i < 600 && game->gameStatus == 0; ++i) {
+    for (int i = 0; i < 600 && view().gameStatus() == 0; ++i) {
         frames(1);
-        if (game->gameStatus != 0) {
+        if (view().gameStatus() != 0) {
             EXPECT_FALSE(game->hasCollectAllJewel());
             EXPECT_FALSE(game->hasPush());
         }
     }
-    EXPECT_EQ(game->gameStatus, 1);
-    EXPECT_GE(game->score, 30);
+    EXPECT_EQ(view().gameStatus(), 1);
+    EXPECT_GE(view().score(), 30);
 }
 
 TEST_F(StatusTest, TheGoalMetOnTheLastMoveWinsAndTheScoreDecidesTheStars) {
@@ -128,9 +128,9 @@ TEST_F(StatusTest, TheGoalMetOnTheLastMoveWinsAndTheScoreDecidesTheStars) {
         s.layers["gen"] = gametest::emptyRows();
         gametest::put(s.layers["jewel"], 1, 5, "555");
         ASSERT_TRUE(build(s, "playing", 12));
-        for (int i = 0; i < 300 && game->gameStatus != 1; ++i) frames(1);
-        EXPECT_EQ(game->gameStatus, 1);
-        EXPECT_EQ(game->score, 30);
+        for (int i = 0; i < 300 && view().gameStatus() != 1; ++i) frames(1);
+        EXPECT_EQ(view().gameStatus(), 1);
+        EXPECT_EQ(view().score(), 30);
         LevelProgress p = readProgress(12);
         EXPECT_EQ(p.rank, k.rank);
         EXPECT_EQ(p.highscore, k.rank ? 30 : 0);
@@ -140,24 +140,24 @@ TEST_F(StatusTest, TheGoalMetOnTheLastMoveWinsAndTheScoreDecidesTheStars) {
 
 TEST_F(StatusTest, StarMarkersSitAtTheirThresholdsAndLightAsTheBarPasses) {
     ASSERT_TRUE(build(quietLevel()));
-    ASSERT_NE(game->starMarkers[0], nullptr);
-    EXPECT_NEAR(game->starMarkers[0]->getPositionX(), 215.86f, 0.01f);
-    EXPECT_NEAR(game->starMarkers[1]->getPositionX(), 295.72f, 0.01f);
-    EXPECT_NEAR(game->starMarkers[2]->getPositionX(), 361.5f, 0.01f);
-    float panelH = game->topPanel->getContentSize().height;
-    EXPECT_EQ(game->starMarkers[0]->getPositionY(), panelH - 88);
+    ASSERT_NE(game->hud.starMarkers[0], nullptr);
+    EXPECT_NEAR(game->hud.starMarkers[0]->getPositionX(), 215.86f, 0.01f);
+    EXPECT_NEAR(game->hud.starMarkers[1]->getPositionX(), 295.72f, 0.01f);
+    EXPECT_NEAR(game->hud.starMarkers[2]->getPositionX(), 361.5f, 0.01f);
+    float panelH = game->hud.topPanel->getContentSize().height;
+    EXPECT_EQ(game->hud.starMarkers[0]->getPositionY(), panelH - 88);
 
     game->updateStarMeter(0, 1200);  // speed 600 points a second
-    EXPECT_EQ(game->starMarkers[0]->getTag(), 1);
-    EXPECT_EQ(game->starMarkers[1]->getTag(), 0);
+    EXPECT_EQ(game->hud.starMarkers[0]->getTag(), 1);
+    EXPECT_EQ(game->hud.starMarkers[1]->getTag(), 0);
     auto* lit = engine::TextureCache::getInstance()->addImage("star_level.png");
     frames(45);  // 1.5 s: the bar has not reached 1000 points yet
-    EXPECT_NE(game->starMarkers[0]->getTexture(), lit);
+    EXPECT_NE(game->hud.starMarkers[0]->getTexture(), lit);
     frames(10);
-    EXPECT_EQ(game->starMarkers[0]->getTexture(), lit);
+    EXPECT_EQ(game->hud.starMarkers[0]->getTexture(), lit);
     frames(30);
-    EXPECT_FLOAT_EQ(game->scoreBar->getPercentage(), 40.0f);
-    EXPECT_NE(game->starMarkers[1]->getTexture(), lit);
+    EXPECT_FLOAT_EQ(game->hud.scoreBar->getPercentage(), 40.0f);
+    EXPECT_NE(game->hud.starMarkers[1]->getTexture(), lit);
 }
 
 TEST_F(StatusTest, GoalWidgetsCountDownOnlyTheirOwnCounter) {
@@ -166,9 +166,9 @@ TEST_F(StatusTest, GoalWidgetsCountDownOnlyTheirOwnCounter) {
         "{\"jewels\":[{\"type\":2,\"count\":5,\"effect\":0},{\"type\":2,\"count\":1,\"effect\":80},"
         "{\"type\":2,\"count\":2,\"effect\":60}]}";
     ASSERT_TRUE(build(s));
-    ASSERT_EQ(game->targets.size(), 3u);
+    ASSERT_EQ(game->hud.targets.size(), 3u);
     const auto& goals = game->goals();
-    Target* first = game->targets[0].get();
+    Target* first = game->hud.targets[0].get();
     EXPECT_EQ(first->countLabel->getString(), " x5");
     struct Case {
         int kind, style;
@@ -184,7 +184,7 @@ TEST_F(StatusTest, GoalWidgetsCountDownOnlyTheirOwnCounter) {
     Jewel* probe = at(4, 4);
     for (const Case& k : cases) {
         probe->kind = k.kind;
-        probe->setStyle(k.style);
+        probe->setStyle(toStyle(k.style));
         game->updateCountJewel(probe);
         std::vector<int> counts;
         for (const auto& g : goals) counts.push_back(g->count);
@@ -200,7 +200,7 @@ TEST_F(StatusTest, GoalWidgetsCountDownOnlyTheirOwnCounter) {
 TEST_F(StatusTest, TheBoardWaitsForTheMissionPopup) {
     ASSERT_TRUE(build(quietLevel(), "built"));
     EXPECT_TRUE(game->isBoardFrozen());
-    EXPECT_EQ(game->lockCount, 1);
+    EXPECT_EQ(view().lockCount(), 1);
     bool mission = false;
     for (int i = 0; i < 300 && !mission; ++i) {
         frames(1);
@@ -209,15 +209,15 @@ TEST_F(StatusTest, TheBoardWaitsForTheMissionPopup) {
     ASSERT_TRUE(mission);
     EXPECT_TRUE(game->isMissionOpen());
     frames(60);
-    EXPECT_EQ(game->lockCount, 1) << "nothing moves under the mission popup";
+    EXPECT_EQ(view().lockCount(), 1) << "nothing moves under the mission popup";
     // A touch anywhere ends it.
     director->dispatchTouch(0, 0, engine::Vec2(20, 20));
     director->dispatchTouch(2, 0, engine::Vec2(20, 20));
     EXPECT_FALSE(game->isMissionOpen());
     EXPECT_FALSE(game->isBoardFrozen());
-    EXPECT_EQ(game->lockCount, 0);
-    ASSERT_EQ(game->targets.size(), 1u);
-    EXPECT_EQ(game->targets[0]->getParent(), game->topPanel);
+    EXPECT_EQ(view().lockCount(), 0);
+    ASSERT_EQ(game->hud.targets.size(), 1u);
+    EXPECT_EQ(game->hud.targets[0]->getParent(), game->hud.topPanel);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ protected:
     }
 
     bool move() {
-        game->turnDone = false;
+        game->cycle.turnDone = false;
         return settle();
     }
 
@@ -74,7 +74,7 @@ protected:
     }
 
     Boss* monsterAt(int c, int r) const {
-        for (Boss* b : game->bossList)
+        for (Boss* b : game->board.bossList)
             if (b->cellRef && b->cellRef->x == c && b->cellRef->y == r) return b;
         return nullptr;
     }
@@ -104,15 +104,15 @@ TEST_F(ObstacleTest, IceLosesTwoLevelsToOneHitAndShieldsItsJewel) {
         b.set("ice", 3, 8, k.startLevel == 2 ? '2' : 'i');
         b.set("ice", 3, 7, 'i');
         ASSERT_TRUE(start(b, [&] {
-            if (k.startLevel == 3) game->iceLayer->setTileGID(ICE_3, cell(3, 8));
+            if (k.startLevel == 3) game->board.iceLayer->setTileGID(ICE_3, cell(3, 8));
         }));
-        EXPECT_EQ(level(game->iceLayer, 3, 8), k.left);
-        EXPECT_EQ(level(game->iceLayer, 3, 7), 1);
+        EXPECT_EQ(level(game->board.iceLayer, 3, 8), k.left);
+        EXPECT_EQ(level(game->board.iceLayer, 3, 7), 1);
         // The iced piece was not taken with the line; it falls once its ice is gone.
         Jewel* j = at(3, k.left ? 8 : 9);
         ASSERT_NE(j, nullptr) << boardText();
         EXPECT_EQ(j->kind, 2);
-        EXPECT_EQ(game->lockCount, 0);
+        EXPECT_EQ(view().lockCount(), 0);
     }
 }
 
@@ -126,14 +126,14 @@ TEST_F(ObstacleTest, RopeTakesTheHitOfItsJewelAndStopsItsNeighbourHits) {
     b.set("ice", 3, 8, 'i');    // reached only by the roped piece
     b.piece(1, 9, '3');
     b.set("ice", 1, 9, 'i');    // reached by the free piece at (2, 9)
-    ASSERT_TRUE(start(b, [&] { game->ropeLayer->setTileGID(ROPE_2, cell(3, 9)); }));
-    EXPECT_EQ(game->jellyLeft, 1);
-    EXPECT_EQ(level(game->ropeLayer, 3, 9), 1) << "the roped piece still matched and lost one rope level";
-    EXPECT_EQ(level(game->jellyLayer, 3, 9), 1) << "jelly under rope stays";
+    ASSERT_TRUE(start(b, [&] { game->board.ropeLayer->setTileGID(ROPE_2, cell(3, 9)); }));
+    EXPECT_EQ(view().counters().jellyLeft, 1);
+    EXPECT_EQ(level(game->board.ropeLayer, 3, 9), 1) << "the roped piece still matched and lost one rope level";
+    EXPECT_EQ(level(game->board.jellyLayer, 3, 9), 1) << "jelly under rope stays";
     EXPECT_EQ(game->getMapJelly(2, 9), 0);
-    EXPECT_EQ(level(game->iceLayer, 3, 8), 1) << "a roped piece hits no neighbour";
+    EXPECT_EQ(level(game->board.iceLayer, 3, 8), 1) << "a roped piece hits no neighbour";
     EXPECT_EQ(game->getMapIce(1, 9), 0);
-    EXPECT_EQ(game->lockCount, 0);
+    EXPECT_EQ(view().lockCount(), 0);
 }
 
 TEST_F(ObstacleTest, JellyGoesOneLevelPerDestroyedJewelOnTop) {
@@ -142,11 +142,11 @@ TEST_F(ObstacleTest, JellyGoesOneLevelPerDestroyedJewelOnTop) {
     b.set("jelly", 2, 9, 'j');
     b.set("jelly", 4, 9, 'j');
     b.set("jelly", 2, 8, 'j');  // beside the line, under nothing: neighbour hits leave it
-    ASSERT_TRUE(start(b, [&] { game->jellyLayer->setTileGID(26, cell(4, 9)); }));  // jelly level 2
+    ASSERT_TRUE(start(b, [&] { game->board.jellyLayer->setTileGID(26, cell(4, 9)); }));  // jelly level 2
     EXPECT_EQ(game->getMapJelly(2, 9), 0);
-    EXPECT_EQ(level(game->jellyLayer, 4, 9), 1);
-    EXPECT_EQ(level(game->jellyLayer, 2, 8), 1);
-    EXPECT_EQ(game->jellyLeft, 2) << "only the cleared last level counts";
+    EXPECT_EQ(level(game->board.jellyLayer, 4, 9), 1);
+    EXPECT_EQ(level(game->board.jellyLayer, 2, 8), 1);
+    EXPECT_EQ(view().counters().jellyLeft, 2) << "only the cleared last level counts";
 }
 
 TEST_F(ObstacleTest, AMonsterDiesOnlyToAJewelOfItsOwnColour) {
@@ -164,15 +164,15 @@ TEST_F(ObstacleTest, AMonsterDiesOnlyToAJewelOfItsOwnColour) {
         b.set("monster", 3, 8, 'm');  // above the middle of the line
         b.set("monster", 6, 8, 'm');  // far from it
         ASSERT_TRUE(start(b, [&] {
-            ASSERT_EQ(game->bossList.size(), 2u);
-            for (Boss* m : game->bossList) m->colourKind = 3;
+            ASSERT_EQ(game->board.bossList.size(), 2u);
+            for (Boss* m : game->board.bossList) m->colourKind = 3;
         }));
-        EXPECT_EQ(game->monsterLeft, k.dies ? 1 : 2);
+        EXPECT_EQ(view().counters().monsterLeft, k.dies ? 1 : 2);
         EXPECT_EQ(game->getMapMonster(3, 8) != 0, !k.dies);
         EXPECT_EQ(monsterAt(3, 8) != nullptr, !k.dies);
         ASSERT_NE(monsterAt(6, 8), nullptr);
         EXPECT_EQ(monsterAt(6, 8)->health, 1);
-        EXPECT_EQ(game->lockCount, 0);
+        EXPECT_EQ(view().lockCount(), 0);
     }
 }
 
@@ -185,9 +185,9 @@ TEST_F(ObstacleTest, MonstersChangeColourOncePerMoveAndBlockTheirCell) {
     b.set("monster", 4, 5, 'm');
     b.set("monster", 4, 7, 'm');  // a second tile in the column: no creature, still a monster cell
     ASSERT_TRUE(start(b));
-    ASSERT_EQ(game->bossList.size(), 1u);
-    EXPECT_EQ(game->monsterLeft, 2);
-    Boss* m = game->bossList[0];
+    ASSERT_EQ(game->board.bossList.size(), 1u);
+    EXPECT_EQ(view().counters().monsterLeft, 2);
+    Boss* m = game->board.bossList[0];
     m->colourKind = 4;
     const int expected[] = {5, 1, 2};
     for (int colour : expected) {
@@ -210,18 +210,18 @@ TEST_F(ObstacleTest, ARestartBuildsFreshMonstersAndForgetsTheOldOnes) {
     b.set("monster", 2, 4, 'm');
     b.set("monster", 7, 6, 'm');
     ASSERT_TRUE(start(b));
-    engine::WeakRef<Boss> old(game->bossList.at(0));
+    engine::WeakRef<Boss> old(game->board.bossList.at(0));
     game->restart();
     for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
     game->dismissMission();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(old.expired());
-    ASSERT_EQ(game->bossList.size(), 2u);
-    EXPECT_EQ(game->monsterLeft, 2);
+    ASSERT_EQ(game->board.bossList.size(), 2u);
+    EXPECT_EQ(view().counters().monsterLeft, 2);
     EXPECT_NE(monsterAt(2, 4), nullptr);
     EXPECT_NE(monsterAt(7, 6), nullptr);
     ASSERT_TRUE(move());
-    EXPECT_EQ(game->lockCount, 0);
+    EXPECT_EQ(view().lockCount(), 0);
 }
 
 TEST_F(ObstacleTest, ABalloonRisesOneRowPerMoveAndFreezesWhereItCannotGoOn) {
@@ -237,7 +237,7 @@ TEST_F(ObstacleTest, ABalloonRisesOneRowPerMoveAndFreezesWhereItCannotGoOn) {
         {"below row 1: freezes the jewel of row 1", 3, 2, {}, {}, "", 1, 1},
         {"free above: keeps rising", 3, 4, {}, {}, "3", 3, 0},
         {"rope above: freezes", 5, 3, [](Board& b) { b.set("rope", 5, 1, 'p'); }, {}, "", 2, 1},
-        {"ice level 3 reached: stays 3", 6, 2, {}, [](GameScene* g) { g->iceLayer->setTileGID(ICE_3, cell(6, 1)); },
+        {"ice level 3 reached: stays 3", 6, 2, {}, [](GameScene* g) { g->board.iceLayer->setTileGID(ICE_3, cell(6, 1)); },
          "", 1, 3},
         {"ice level 1 reached: thickens", 7, 2, [](Board& b) { b.set("ice", 7, 1, 'i'); }, {}, "", 1, 2},
     };
@@ -255,8 +255,8 @@ TEST_F(ObstacleTest, ABalloonRisesOneRowPerMoveAndFreezesWhereItCannotGoOn) {
         EXPECT_EQ(balloonRows(k.c), std::to_string(k.r)) << "no move yet";
         ASSERT_TRUE(move());
         EXPECT_EQ(balloonRows(k.c), k.balloonsAfter);
-        EXPECT_EQ(level(game->iceLayer, k.c, k.iceAt), k.iceLevel);
-        EXPECT_EQ(game->lockCount, 0);
+        EXPECT_EQ(level(game->board.iceLayer, k.c, k.iceAt), k.iceLevel);
+        EXPECT_EQ(view().lockCount(), 0);
     }
 }
 
@@ -280,13 +280,13 @@ TEST_F(ObstacleTest, SpawnersMakeABalloonEveryTurnCreateMovesWhenTheCellAboveIsF
         b.jewel = gametest::quietField();
         b.set("balloon", 2, 10, 's');
         ASSERT_TRUE(start(b));
-        ASSERT_EQ(game->balloonSpawners.size(), 1u);
+        ASSERT_EQ(game->board.balloonSpawners.size(), 1u);
         for (size_t n = 0; n < k.rowsAfterMove.size(); ++n) {
             ASSERT_TRUE(move());
             frames(35);  // a new balloon floats up to its cell without holding the board
             EXPECT_EQ(balloonRows(2), k.rowsAfterMove[n]) << "after move " << n + 1;
         }
-        EXPECT_EQ(game->gameStatus, 0);
+        EXPECT_EQ(view().gameStatus(), 0);
     }
 }
 
@@ -298,17 +298,17 @@ TEST_F(ObstacleTest, BalloonLevelsCountPopsAndLoseWhenABalloonReachesAForbiddenC
     b.set("balloon", 3, 8, 'b');  // next to the line: balloons only take hits on their own cell
     b.piece(3, 8, '2');
     b.set("balloon", 4, 9, 's');  // a spawner marker under the line: not a balloon
-    ASSERT_TRUE(start(b, [&] { game->balloonLayer->setTileGID(DESTROY_BALLOON, cell(3, 7)); }));
-    EXPECT_EQ(game->balloonLeft, 4);
+    ASSERT_TRUE(start(b, [&] { game->board.balloonLayer->setTileGID(DESTROY_BALLOON, cell(3, 7)); }));
+    EXPECT_EQ(view().counters().balloonLeft, 4);
     EXPECT_EQ(game->getMapBalloon(2, 9), 0);
     EXPECT_EQ(game->getMapBalloon(4, 9), game->getTileID("create_balloon"));
     EXPECT_EQ(balloonRows(3), "8");
-    const int limit = game->limitLeft;
+    const int limit = view().limitLeft();
     ASSERT_GT(limit, 0);
-    game->turnDone = false;
-    for (int i = 0; i < 200 && game->gameStatus == 0; ++i) frames(1);
-    EXPECT_EQ(game->limitLeft, 0);
-    EXPECT_NE(game->gameStatus, 0) << "the attempt ends at the next status test";
+    game->cycle.turnDone = false;
+    for (int i = 0; i < 200 && view().gameStatus() == 0; ++i) frames(1);
+    EXPECT_EQ(view().limitLeft(), 0);
+    EXPECT_NE(view().gameStatus(), 0) << "the attempt ends at the next status test";
     EXPECT_EQ(game->getMapBalloon(3, 7), DESTROY_BALLOON) << "the balloon is not placed there";
 }
 
@@ -340,9 +340,9 @@ TEST_F(ObstacleTest, TheMineralPushRepeatsWhileEveryRockIsLow) {
         for (int r : k.rockRows)
             for (int c = 1; c <= 8; ++c) b.piece(c, r, 'r');
         ASSERT_TRUE(start(b));
-        EXPECT_EQ(game->rockDepth, 2 * k.pushes);
-        EXPECT_LE(game->limitLeft, 60 + 30 * k.pushes);
-        EXPECT_GT(game->limitLeft, 60 + 30 * k.pushes - 5);
+        EXPECT_EQ(game->board.rockDepth, 2 * k.pushes);
+        EXPECT_LE(view().limitLeft(), 60 + 30 * k.pushes);
+        EXPECT_GT(view().limitLeft(), 60 + 30 * k.pushes - 5);
         for (int r = 6; r <= 9; ++r)
             for (int c = 1; c <= 8; ++c) {
                 Jewel* j = at(c, r);
@@ -353,7 +353,7 @@ TEST_F(ObstacleTest, TheMineralPushRepeatsWhileEveryRockIsLow) {
                 EXPECT_EQ(j->row, r);
                 EXPECT_EQ(j->getPosition(), GameScene::getPosition(c, r));
             }
-        EXPECT_EQ(game->lockCount, 0);
+        EXPECT_EQ(view().lockCount(), 0);
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(ObstacleTest, TheMineralPushMovesEveryPieceTwoRowsUp) {
     EXPECT_EQ(at(3, 6), rock);
     EXPECT_EQ(rock->rockLevel, 2);
     EXPECT_EQ(at(2, 7)->kind, Jewel::KIND_ROCK);
-    EXPECT_EQ(game->rockDepth, 2);
+    EXPECT_EQ(game->board.rockDepth, 2);
 }
 
 TEST_F(ObstacleTest, RocksCountForTheGoalOnlyWhenANeighbourBreaksThem) {
@@ -406,10 +406,10 @@ TEST_F(ObstacleTest, RocksCountForTheGoalOnlyWhenANeighbourBreaksThem) {
             game->collectEffectSlide(rock);
             ASSERT_TRUE(settle());
         }
-        EXPECT_EQ(game->rockLeft, k.rockLeft);
+        EXPECT_EQ(view().counters().rockLeft, k.rockLeft);
         Jewel* left = at(3, 5);
         EXPECT_EQ(left ? left->rockLevel : 0, k.levelLeft) << boardText();
-        EXPECT_EQ(game->lockCount, 0);
+        EXPECT_EQ(view().lockCount(), 0);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
     // Gives the piece on (c, r) a colour (the board text only says "random" for specials).
     void paint(int c, int r, int kind) { at(c, r)->kind = kind; }
 
-    void setIce(int c, int r, int gid) { game->iceLayer->setTileGID(gid, engine::Vec2(c, r)); }
+    void setIce(int c, int r, int gid) { game->board.iceLayer->setTileGID(gid, engine::Vec2(c, r)); }
     int iceLevel(int c, int r) const {
         const MapProperty* p = game->propertyOfGID(game->getMapIce(c, r));
         return p ? p->level : 0;
@@ -53,9 +53,9 @@ protected:
     // Every playable cell with a "jewel" tile holds exactly one piece standing on it, and
     // every piece on the board is such a cell's piece.
     void expectConsistentBoard() {
-        EXPECT_EQ(game->lockCount, 0);
+        EXPECT_EQ(view().lockCount(), 0);
         std::map<std::pair<int, int>, int> onCell;
-        for (engine::Node* n : game->boardLayer->getChildren()) {
+        for (engine::Node* n : game->board.boardLayer->getChildren()) {
             auto* j = dynamic_cast<Jewel*>(n);
             if (!j) continue;
             ++onCell[{j->col, j->row}];
@@ -94,13 +94,13 @@ TEST_F(SpecialsTest, AStripeSweepsItsRowAcrossIceRocksAndAnotherStripe) {
     engine::WeakRef<Jewel> iced(at(4, 5)), plain(at(3, 5)), rock(at(6, 5));
     std::vector<engine::WeakRef<Jewel>> column;  // the second stripe's
     for (int r = 1; r <= 9; ++r) column.emplace_back(at(7, r));
-    game->comboCount = 1;  // as in the collect pass that set the stripe off
+    game->status.comboCount = 1;  // as in the collect pass that set the stripe off
     goOff(stripe);
     EXPECT_EQ(other->partner.get(), stripe);  // chosen as the sweep passes over it
     EXPECT_EQ(game->getMapJewel(3, 5), 0);     // picked at once
     EXPECT_NE(game->getMapJewel(4, 5), 0);     // the iced piece keeps its tile
     frames(20);                                // the copy has run past column 7
-    EXPECT_EQ(game->comboCount, 2);            // the second stripe, reached by the first
+    EXPECT_EQ(view().comboCount(), 2);            // the second stripe, reached by the first
     EXPECT_TRUE(other->effectStarted);
     ASSERT_NE(rock.get(), nullptr);
     EXPECT_EQ(rock.get()->rockLevel, 2);  // the sweep, then the hits of both collected neighbours
@@ -198,7 +198,7 @@ TEST_F(SpecialsTest, AColourBombWithAnAreaBombLeavesAColourBomb) {
         ASSERT_TRUE(settle());
         EXPECT_TRUE(bomb.expired());
         ASSERT_NE(area.get(), nullptr);
-        EXPECT_EQ(area.get()->style, 80);
+        EXPECT_EQ(styleValue(area.get()->style), 80);
         EXPECT_EQ(area.get()->kind, 80);
         for (const auto& w : ones) EXPECT_TRUE(w.expired());
         expectConsistentBoard();
@@ -221,8 +221,8 @@ TEST_F(SpecialsTest, AColourBombWithAStripeTurnsEveryPieceOfItsColourIntoStripes
     for (const auto& w : ones) {
         Jewel* j = w.get();
         ASSERT_NE(j, nullptr);
-        if (j->col == 7 && j->row == 7) EXPECT_EQ(j->style, 70);
-        else if (j->style == 50 || j->style == 60) ++turned;
+        if (j->col == 7 && j->row == 7) EXPECT_EQ(styleValue(j->style), 70);
+        else if (styleValue(j->style) == 50 || styleValue(j->style) == 60) ++turned;
     }
     EXPECT_EQ(turned, static_cast<int>(ones.size()) - 1);
     ASSERT_TRUE(settle());
@@ -265,12 +265,12 @@ TEST_F(SpecialsTest, EveryPairOfSpecialsSettlesToAConsistentBoard) {
                     game->moveJewel(a, JEWEL_MOVE_RIGHT);
                 }
             } else {
-                if (a->style == 0) a->kind = 2;
-                if (b->style == 0) b->kind = 2;
+                if (styleValue(a->style) == 0) a->kind = 2;
+                if (styleValue(b->style) == 0) b->kind = 2;
                 game->moveJewel(a, JEWEL_MOVE_RIGHT);
             }
-            EXPECT_GT(game->lockCount, 0) << "the move did not start";
-            ASSERT_TRUE(settle()) << "lockCount " << game->lockCount;
+            EXPECT_GT(view().lockCount(), 0) << "the move did not start";
+            ASSERT_TRUE(settle()) << "lockCount " << view().lockCount();
             expectConsistentBoard();
         }
 }

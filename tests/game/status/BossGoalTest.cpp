@@ -29,19 +29,19 @@ TEST_F(BossGoalTest, TheBossLevelIsWonWhenTheFirstBossHasNoHealthLeft) {
         s.layers["jewel"] = gametest::quietField();
         s.layers["gen"] = gametest::genOnTop();
         ASSERT_TRUE(build(s));
-        ASSERT_EQ(game->bossLeft, 1);
+        ASSERT_EQ(view().counters().bossLeft, 1);
         if (k.withBoss) {
             Boss* boss = Boss::create();
             ASSERT_NE(boss, nullptr);
             boss->bossType = Boss::TYPE_BOSS;
             boss->health = k.health;
-            game->boardLayer->addChild(boss);
-            game->bossList.insert(game->bossList.begin(), boss);
+            game->board.boardLayer->addChild(boss);
+            game->board.bossList.insert(game->board.bossList.begin(), boss);
         }
         frames(1);  // one settled frame: a met goal starts the bonus
-        EXPECT_EQ(game->gameStatus, k.won ? 3 : 0);
-        EXPECT_EQ(game->bossLeft, k.won ? 0 : 1);
-        EXPECT_EQ(game->limitLeft, 20);
+        EXPECT_EQ(view().gameStatus(), k.won ? 3 : 0);
+        EXPECT_EQ(view().counters().bossLeft, k.won ? 0 : 1);
+        EXPECT_EQ(view().limitLeft(), 20);
     }
 }
 

@@ -26,7 +26,7 @@ LevelPlan quietBoard(const std::function<void(gametest::Rows&)>& edit = {}) {
 class InputTest : public gametest::LevelTest {
 protected:
     engine::Vec2 world(int c, int r) const {
-        return game->boardLayer->convertToWorldSpace(GameScene::getPosition(c, r));
+        return game->board.boardLayer->convertToWorldSpace(GameScene::getPosition(c, r));
     }
     // One finger: down at `from`, through each offset (design points, y up), then up.
     void drag(int id, engine::Vec2 from, const std::vector<engine::Vec2>& offsets) {
@@ -74,7 +74,7 @@ TEST_F(InputTest, ADragBecomesOneMoveAlongItsLongerSide) {
         drag(0, world(4, 5), k.path);
         EXPECT_EQ(swappedToward(4, 5), k.direction);
         EXPECT_EQ(piece->touchState, Jewel::TOUCH_IDLE) << "the finger was lifted";
-        EXPECT_EQ(game->limitLeft, 20) << "a failed swap costs no move";
+        EXPECT_EQ(view().limitLeft(), 20) << "a failed swap costs no move";
         rest();
     }
 }
@@ -83,7 +83,7 @@ TEST_F(InputTest, TouchesAPieceDoesNotClaim) {
     ASSERT_TRUE(build(quietBoard([](auto& f) { f[5][4] = 'r'; })));
     // A rock never hears the finger: nothing is selected, nothing swaps.
     drag(0, world(4, 5), {{45, 0}});
-    EXPECT_EQ(game->selectedJewel.get(), nullptr);
+    EXPECT_EQ(game->cycle.selectedJewel.get(), nullptr);
     EXPECT_EQ(swappedToward(4, 5), -1);
 
     // A second finger on a piece already touched is refused; the first still swipes.
@@ -123,12 +123,12 @@ TEST_F(InputTest, TapToSwap) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ASSERT_TRUE(build(quietBoard()));
-        engine::Node* marker = game->boardLayer->getChildByTag(GameScene::TAG_SELECT);
+        engine::Node* marker = game->board.boardLayer->getChildByTag(GameScene::TAG_SELECT);
         ASSERT_NE(marker, nullptr);
         Jewel* first = at(4, 5);
         Jewel* second = at(k.secondC, k.secondR);
         tap(4, 5);
-        EXPECT_EQ(game->selectedJewel.get(), first);
+        EXPECT_EQ(game->cycle.selectedJewel.get(), first);
         EXPECT_TRUE(marker->isVisible());
         EXPECT_EQ(marker->getPosition(), first->getPosition());
         EXPECT_TRUE(looksActive(first));
@@ -136,10 +136,10 @@ TEST_F(InputTest, TapToSwap) {
         EXPECT_EQ(first->getActionByTag(GameScene::TAG_MOVE_ACTION) != nullptr, k.swaps);
         EXPECT_EQ(second->getActionByTag(GameScene::TAG_MOVE_ACTION) != nullptr, k.swaps);
         if (k.swaps) {
-            EXPECT_EQ(game->selectedJewel.get(), nullptr);
+            EXPECT_EQ(game->cycle.selectedJewel.get(), nullptr);
             EXPECT_FALSE(marker->isVisible());
         } else {
-            EXPECT_EQ(game->selectedJewel.get(), second);
+            EXPECT_EQ(game->cycle.selectedJewel.get(), second);
             EXPECT_TRUE(marker->isVisible());
             EXPECT_EQ(marker->getPosition(), second->getPosition());
             EXPECT_FALSE(looksActive(first));
@@ -153,7 +153,7 @@ TEST_F(InputTest, AStaleSelectionBlocksTapsUntilASwipe) {
     tap(4, 5);
     at(4, 5)->collectState = Jewel::COLLECT_MARKED;  // no longer swappable
     tap(6, 5);
-    EXPECT_EQ(game->selectedJewel.get(), at(4, 5));
+    EXPECT_EQ(game->cycle.selectedJewel.get(), at(4, 5));
     EXPECT_FALSE(looksActive(at(6, 5)));
     drag(0, world(6, 5), {{0, 45}});
     EXPECT_EQ(swappedToward(6, 5), JEWEL_MOVE_UP) << "a swipe replaces the stale selection";
@@ -168,12 +168,12 @@ TEST_F(InputTest, TheBoardIsMovingWhileAPieceIsOffItsCellOrAnEntryCellIsEmpty) {
     const Case cases[] = {
         {"at rest", [](GameScene*) {}, false},
         {"a piece a little off its cell",
-         [](GameScene* g) { g->jewelGrid[3][7]->setPosition(GameScene::getPosition(3, 7) + engine::Vec2(0, 0.5f)); },
+         [](GameScene* g) { g->board.jewelGrid[3][7]->setPosition(GameScene::getPosition(3, 7) + engine::Vec2(0, 0.5f)); },
          true},
         {"a marked piece off its cell does not count",
          [](GameScene* g) {
-             g->jewelGrid[3][7]->collectState = Jewel::COLLECT_MARKED;
-             g->jewelGrid[3][7]->setPosition(GameScene::getPosition(3, 7) + engine::Vec2(5, 0));
+             g->board.jewelGrid[3][7]->collectState = Jewel::COLLECT_MARKED;
+             g->board.jewelGrid[3][7]->setPosition(GameScene::getPosition(3, 7) + engine::Vec2(5, 0));
          },
          false},
         {"an entry cell waiting for a piece", [](GameScene* g) { g->setTileIDJewel(0, engine::Vec2(6, 1)); }, true},
@@ -186,16 +186,16 @@ TEST_F(InputTest, TheBoardIsMovingWhileAPieceIsOffItsCellOrAnEntryCellIsEmpty) {
         ASSERT_TRUE(build(s));
         k.change(game);
         game->unlockTouch();
-        EXPECT_EQ(game->boardMoving, k.moving);
+        EXPECT_EQ(view().boardMoving(), k.moving);
     }
     // While it moves, neither taps nor swipes start anything.
-    game->jewelGrid[4][5]->setPosition(GameScene::getPosition(4, 5) + engine::Vec2(1, 0));
+    game->board.jewelGrid[4][5]->setPosition(GameScene::getPosition(4, 5) + engine::Vec2(1, 0));
     game->unlockTouch();
-    ASSERT_TRUE(game->boardMoving);
+    ASSERT_TRUE(view().boardMoving());
     game->moveJewel(at(2, 5), JEWEL_MOVE_RIGHT);
     EXPECT_EQ(swappedToward(2, 5), -1);
     game->choseJewel(at(2, 5));
-    EXPECT_EQ(game->selectedJewel.get(), nullptr);
+    EXPECT_EQ(game->cycle.selectedJewel.get(), nullptr);
 }
 
 }  // namespace

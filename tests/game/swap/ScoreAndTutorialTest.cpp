@@ -28,14 +28,14 @@ TEST_F(ScoreAndTutorialTest, PointsGrowWithTheCollectPassOfTheMove) {
         int comboAfter;  // a move's first piece counts as pass 1
     };
     for (const Case& k : {Case{0, 1, 10, 1}, Case{1, 1, 10, 1}, Case{2, 1, 20, 2}, Case{3, 4, 120, 3}}) {
-        game->comboCount = k.combo;
-        const int before = game->score;
-        const size_t children = game->boardLayer->getChildren().size();
+        game->status.comboCount = k.combo;
+        const int before = view().score();
+        const size_t children = game->board.boardLayer->getChildren().size();
         game->addPointTextEffect(at(3, 6), k.count);
-        EXPECT_EQ(game->score - before, k.points) << k.combo << " x" << k.count;
-        EXPECT_EQ(game->comboCount, k.comboAfter);
-        ASSERT_EQ(game->boardLayer->getChildren().size(), children + 1);
-        engine::RefPtr<engine::LabelTTF> label(dynamic_cast<engine::LabelTTF*>(game->boardLayer->getChildren().back()));
+        EXPECT_EQ(view().score() - before, k.points) << k.combo << " x" << k.count;
+        EXPECT_EQ(view().comboCount(), k.comboAfter);
+        ASSERT_EQ(game->board.boardLayer->getChildren().size(), children + 1);
+        engine::RefPtr<engine::LabelTTF> label(dynamic_cast<engine::LabelTTF*>(game->board.boardLayer->getChildren().back()));
         ASSERT_NE(label.get(), nullptr);
         EXPECT_EQ(label->getString(), std::to_string(k.points));
         EXPECT_EQ(label->getPosition(), GameScene::getPosition(3, 6));
@@ -59,13 +59,13 @@ TEST_F(ScoreAndTutorialTest, TheComboBannerByPassesOfTheMove) {
                           {25, "combo4.png"}};
     for (const Case& k : cases) {
         GameEvents::take();
-        game->comboCount = k.combo;
+        game->status.comboCount = k.combo;
         game->addTextCombo();
         std::string shown;
         for (const auto& e : GameEvents::take())
             if (e.kind == "banner") shown += e.name;
         EXPECT_EQ(shown, k.banner) << k.combo;
-        EXPECT_EQ(game->comboCount, *k.banner ? 0 : k.combo) << k.combo;
+        EXPECT_EQ(view().comboCount(), *k.banner ? 0 : k.combo) << k.combo;
     }
 }
 
@@ -82,34 +82,34 @@ TEST_F(ScoreAndTutorialTest, TheTutorialSwapOfTheFirstLevel) {
         s.layers["gen"][7][1] = 'g';
         ASSERT_TRUE(build(s));
         currentLevelIndex = k.level;
-        game->tutorialStep = k.stepBefore;
-        game->tutorialPending = false;
-        game->tutorialJewels = {at(4, 5), at(5, 5)};
+        game->intro.tutorialStep = k.stepBefore;
+        game->intro.tutorialPending = false;
+        game->intro.tutorialJewels = {at(4, 5), at(5, 5)};
         for (int tag : {99, 1001}) {
             auto* overlay = engine::Node::create();
             overlay->setTag(tag);
-            game->boardLayer->addChild(overlay);
+            game->board.boardLayer->addChild(overlay);
         }
         at(6, 6)->unregisterTouch();
-        const int entryGid = game->genLayer->tileGIDAt(engine::Vec2(1, 1));
+        const int entryGid = game->board.genLayer->tileGIDAt(engine::Vec2(1, 1));
 
         game->moveJewel(at(4, 5), JEWEL_MOVE_UP);  // not the named pair
-        EXPECT_EQ(game->tutorialJewels.size(), 2u);
+        EXPECT_EQ(game->intro.tutorialJewels.size(), 2u);
         EXPECT_EQ(at(4, 4)->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr);
 
         game->moveJewel(at(4, 5), JEWEL_MOVE_RIGHT);
-        EXPECT_TRUE(game->tutorialJewels.empty());
-        EXPECT_EQ(game->boardLayer->getChildByTag(99), nullptr);
-        EXPECT_EQ(game->boardLayer->getChildByTag(1001), nullptr);
+        EXPECT_TRUE(game->intro.tutorialJewels.empty());
+        EXPECT_EQ(game->board.boardLayer->getChildByTag(99), nullptr);
+        EXPECT_EQ(game->board.boardLayer->getChildByTag(1001), nullptr);
         EXPECT_TRUE(at(6, 6)->touchRegistered);
-        EXPECT_EQ(game->tutorialPending, k.level == 1);
-        EXPECT_EQ(game->tutorialStep, k.stepBefore + (k.level == 1 ? 1 : 0));
+        EXPECT_EQ(game->intro.tutorialPending, k.level == 1);
+        EXPECT_EQ(game->intro.tutorialStep, k.stepBefore + (k.level == 1 ? 1 : 0));
         for (int c = 2; c <= 7; ++c)
-            EXPECT_EQ(game->genLayer->tileGIDAt(engine::Vec2(c, 2)), k.opensEntries ? 5 : 0) << c;
-        EXPECT_EQ(game->genLayer->tileGIDAt(engine::Vec2(1, 7)), k.opensEntries ? 0 : entryGid);
+            EXPECT_EQ(game->board.genLayer->tileGIDAt(engine::Vec2(c, 2)), k.opensEntries ? 5 : 0) << c;
+        EXPECT_EQ(game->board.genLayer->tileGIDAt(engine::Vec2(1, 7)), k.opensEntries ? 0 : entryGid);
         currentLevelIndex = 100;
-        game->tutorialStep = 0;
-        game->tutorialPending = false;
+        game->intro.tutorialStep = 0;
+        game->intro.tutorialPending = false;
     }
 }
 

@@ -1,0 +1,101 @@
+// The board model: what is in each cell. The 10 x 11 grid of pieces, the tile layers of the
+// level file that say which cells hold a piece, an entry, a bar or an obstacle, the tile
+// properties that give those tiles their meaning, the enemies and balloon spawners standing
+// on the board, and the cell predicates every rule of play is written with.
+//
+// Owner: the board files of the level scene (game/board/GameScene*.cpp) write it; the level
+// scene builds it from the level file. Everything else reads it through LevelReadout.
+//
+// What to watch for:
+// - `jewelGrid` holds plain pointers to pieces owned by `boardLayer`. A cell's piece counts
+//   only while the "jewel" layer has a tile there; the per-frame update clears entries of
+//   cells whose tile is 0. Anything that may outlive a piece holds a WeakRef.
+// - The layer accessors answer 0 outside 0..9 x 0..10, so neighbour scans of border cells
+//   never index out of the layers.
+// - The predicates are exact rules: later features depend on which layer blocks what.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "game/board/CreateBalloon.h"
+#include "game/board/GameTypes.h"
+#include "game/board/Jewel.h"
+#include "game/board/MapProperty.h"
+
+namespace engine {
+class Layer;
+class TMXLayer;
+}  // namespace engine
+
+class Boss;
+
+struct BoardModel {
+    static constexpr int COLS = 10, ROWS = 11;
+
+    static bool isPlayableCell(int c, int r) { return c >= 1 && c <= 8 && r >= 1 && r <= 9; }
+    static bool isOnBoard(int c, int r) { return c >= 0 && c < COLS && r >= 0 && r < ROWS; }
+    // The GID at a cell of a layer; 0 without the layer, without a tile, or off the board.
+    static int gidAt(const engine::TMXLayer* layer, int c, int r);
+
+    // ---- cells ----
+    Jewel* getJewel(int c, int r) const { return isOnBoard(c, r) ? jewelGrid[c][r] : nullptr; }
+    void setJewel(int c, int r, Jewel* jewel) {
+        if (isOnBoard(c, r)) jewelGrid[c][r] = jewel;
+    }
+    // The piece of a cell while its "jewel" tile is there, else null.
+    Jewel* pieceAt(int c, int r) const { return getMapJewel(c, r) ? getJewel(c, r) : nullptr; }
+    int getMapJewel(int c, int r) const { return gidAt(jewelLayer, c, r); }
+    int getMapGen(int c, int r) const { return gidAt(genLayer, c, r); }
+    int getMapBar(int c, int r) const { return gidAt(barLayer, c, r); }
+    int getMapRope(int c, int r) const { return gidAt(ropeLayer, c, r); }
+    int getMapBalloon(int c, int r) const { return gidAt(balloonLayer, c, r); }
+    int getMapJelly(int c, int r) const { return gidAt(jellyLayer, c, r); }
+    int getMapIce(int c, int r) const { return gidAt(iceLayer, c, r); }
+    int getMapMonster(int c, int r) const { return gidAt(monsterLayer, c, r); }
+    // The tile layer "jewel", "gen", "map", "ice", "rope", "jelly", "balloon", "monster",
+    // "boss" or "boom"; null when the level has none.
+    engine::TMXLayer* layerByName(const std::string& name) const;
+
+    // ---- tile properties ----
+    // Lookups by name take the first match in file order.
+    MapProperty* getPropertyMap(int id) const;
+    int getTileID(const std::string& name) const;
+    int getTileID(const std::string& name, int level) const;
+    // The "level" of the tile at a cell of an obstacle layer; 0 without a tile.
+    int tileLevel(const engine::TMXLayer* layer, int c, int r) const;
+
+    // ---- predicates ----
+    bool isJewelExist(int c, int r) const { return isPlayableCell(c, r) && getMapJewel(c, r) != 0; }
+    bool isJewel(int c, int r) const;
+    bool isJewelControler(int c, int r) const;
+    bool isJewelCanCollect(int c, int r) const;
+    bool isJewelCanDrop(int c, int r) const;
+    bool isEmptySlotJewel(int c, int r) const;
+    bool isSlotCanDropJewel(int c, int r) const;
+    // Some piece of a jewel cell is away from its cell centre or sliding.
+    bool hasPush() const;
+
+    Jewel* jewelGrid[COLS][ROWS] = {};
+    engine::Layer* boardLayer = nullptr;  // the pieces' parent; a child of the scene
+    engine::TMXLayer* jewelLayer = nullptr;
+    engine::TMXLayer* genLayer = nullptr;
+    engine::TMXLayer* barLayer = nullptr;  // the "map" layer
+    engine::TMXLayer* iceLayer = nullptr;
+    engine::TMXLayer* ropeLayer = nullptr;
+    engine::TMXLayer* jellyLayer = nullptr;
+    engine::TMXLayer* balloonLayer = nullptr;
+    engine::TMXLayer* bossLayer = nullptr;
+    engine::TMXLayer* monsterLayer = nullptr;
+    engine::TMXLayer* boomLayer = nullptr;
+    // Kept across restart(): the tile-properties file is read once per scene.
+    std::vector<engine::RefPtr<MapProperty>> tileProperties;
+    // The level's type as parsed from its "game_type" (rocks stay put only on mineral levels).
+    GameType gameType = GameType::Unknown;
+    // The enemies in creation order (monsters, then the boss). Plain pointers: the nodes
+    // belong to boardLayer, and a dead monster leaves the list and the board together.
+    std::vector<Boss*> bossList;
+    std::vector<engine::RefPtr<CreateBalloon>> balloonSpawners;
+    int balloonInterval = 1;  // moves between two balloons of a spawner
+    int rockDepth = 0;        // rows the mineral wall has been pushed, for the rock table
+};

@@ -1,0 +1,34 @@
+// The level's HUD as the scene keeps it: the nodes it changes after building them (the
+// limit label, the score bar and its star markers, the sound switches) and the popup on
+// top. Every pointer is to a node the scene owns through its children; they are valid from
+// initHUD() until the next restart() or the scene's end.
+//
+// Owner: the HUD, hint and status files of the level scene (game/level/GameSceneHud.cpp,
+// GameSceneHint.cpp, GameSceneStatus.cpp).
+#pragma once
+#include <array>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "game/app/GamePopup.h"
+#include "game/level/Target.h"
+
+namespace engine {
+class LabelAtlas;
+class MenuItemSprite;
+class ProgressTimer;
+class Sprite;
+}  // namespace engine
+
+struct LevelHud {
+    std::vector<engine::RefPtr<Target>> targets;  // the goal widgets, in goal order
+    engine::Sprite* topPanel = nullptr;
+    engine::Sprite* limitBox = nullptr;
+    engine::LabelAtlas* limitLabel = nullptr;
+    engine::ProgressTimer* scoreBar = nullptr;
+    std::array<engine::Sprite*, 3> starMarkers{};
+    engine::MenuItemSprite* effectToggle = nullptr;  // of the pause popup, while it is up
+    engine::MenuItemSprite* musicToggle = nullptr;
+    // The popup last opened (mission, pause); gone once it has been hidden.
+    engine::WeakRef<GamePopup> resultPopup;
+};
