@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/base/FrameHooks.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ std::unique_ptr<NativeBridge>& slot() {
 }
 
 // Booleans become "true"/"false"; numbers were already kept as their text by the parser.
+// The recursion is bounded: parseJson refuses a body nested deeper than kJsonMaxDepth.
 void scalarsToText(rapidjson::Value& v, rapidjson::Document::AllocatorType& alloc) {
     if (v.IsObject()) {
         for (auto& m : v.GetObject()) scalarsToText(m.value, alloc);
@@ -61,9 +63,10 @@ bool NativeBridge::send(const std::string& method, const std::string& jsonBody) 
         return false;
     }
     rapidjson::Document doc;
-    doc.Parse(jsonBody.c_str(), jsonBody.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        engine::log("NativeBridge: message \"%s\" not sent: body is not a JSON object", method.c_str());
+    std::string error;
+    if (!parseJson(jsonBody, doc, &error) || !doc.IsObject()) {
+        engine::log("NativeBridge: message \"%s\" not sent: body is not a JSON object (%s)", method.c_str(),
+                    error.empty() ? "another JSON value" : error.c_str());
         return false;
     }
     std::string body = write<rapidjson::ASCII<>>(doc);
@@ -114,9 +117,10 @@ size_t NativeBridge::getCallbackCount() const {
 
 void NativeBridge::deliver(const std::string& name, const std::string& jsonBody) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseNumbersAsStringsFlag>(jsonBody.c_str(), jsonBody.size());
+    JsonOptions options;
+    options.numbersAsText = true;
     std::string body;
-    if (!doc.HasParseError() && doc.IsObject()) {
+    if (parseJson(jsonBody, doc, nullptr, options) && doc.IsObject()) {
         scalarsToText(doc, doc.GetAllocator());
         body = write<rapidjson::UTF8<>>(doc);
     }

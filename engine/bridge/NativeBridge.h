@@ -10,7 +10,8 @@
 // removed, or whose target is freed, before that frame. Handlers may add and remove
 // records, including their own group.
 // The body reaches the handler with every scalar turned into its text ("price": 99 arrives
-// as "99"), or as "" when it was not a JSON object.
+// as "99"), or as "" when it was not a JSON object (bodies are read by parseJson, so one
+// nested deeper than its limit arrives as "" too).
 #pragma once
 
 #include <cstdint>

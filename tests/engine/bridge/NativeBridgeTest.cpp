@@ -129,6 +129,22 @@ TEST_F(NativeBridgeTest, IncomingScalarsArriveAsText) {
     }
 }
 
+TEST_F(NativeBridgeTest, BodiesNestedBeyondTheJsonLimitAreRefusedWithoutCrashing) {
+    bridge->addCallback("MapScene", "ReceiveSelector", note(""), &owner);
+    for (size_t depth : {100000u, 1000000u}) {
+        std::string deep = "{\"action\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+        received.clear();
+        bridge->deliver("ReceiveSelector", deep);
+        bridge->dispatchPending();
+        EXPECT_EQ(received, (std::vector<std::string>{" "})) << depth << ": arrives as no body";
+        logLines.clear();
+        EXPECT_FALSE(bridge->send("ReceiveSelector", deep)) << depth;
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find("nested deeper than 64 levels"), std::string::npos) << logLines[0];
+    }
+    EXPECT_TRUE(bridge->getSentMessages().empty());
+}
+
 TEST_F(NativeBridgeTest, MessagesFromAnotherThreadAllArriveInOrder) {
     std::vector<std::string> bodies;
     bridge->addCallback("MapScene", "ReceiveSelector", [&](const std::string& b) { bodies.push_back(b); }, &owner);
