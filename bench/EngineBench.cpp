@@ -13,7 +13,8 @@
 //   vs_ours  (pixman) our frame / pixman's frame, timed in turn the same way
 // and the figures behind them: ms (our frame in the timed loop), sdl_ms and pixman_ms
 // (medians of the frames timed in turn), differing_px (pixels of the pixman picture more
-// than 2 off ours in some channel).
+// than 4 off ours in some channel: bilinear weights of 7 bits against our 8, and
+// edge pixels where its 1-bit triangle mask and our fill rule disagree).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -267,6 +268,14 @@ private:
         double pu[3], pv[3];
         plane(v[0].u * tw - x0, v[1].u * tw - x0, v[2].u * tw - x0, pu);
         plane(v[0].v * th - y0, v[1].v * th - y0, v[2].v * th - y0, pv);
+        bool oneToOne = std::fabs(std::fabs(pu[0]) - 1) < 1e-3 && std::fabs(pu[1]) < 1e-3 && std::fabs(pv[0]) < 1e-3 &&
+                        std::fabs(std::fabs(pv[1]) - 1) < 1e-3;
+        if (oneToOne) {
+            // Nearest sampling looks a hair right of and below the pixel centre, as ours does,
+            // so that both pick the same texel for sprites at half-pixel positions.
+            pu[2] += (pu[0] + pu[1]) / 256;
+            pv[2] += (pv[0] + pv[1]) / 256;
+        }
         pixman_transform_t m;
         pixman_transform_init_identity(&m);
         for (int k = 0; k < 3; ++k) {
@@ -274,8 +283,6 @@ private:
             m.matrix[1][k] = pixman_double_to_fixed(pv[k]);
         }
         pixman_image_set_transform(img, &m);
-        bool oneToOne = std::fabs(std::fabs(pu[0]) - 1) < 1e-3 && std::fabs(pu[1]) < 1e-3 && std::fabs(pv[0]) < 1e-3 &&
-                        std::fabs(std::fabs(pv[1]) - 1) < 1e-3;
         pixman_image_set_filter(img, oneToOne ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
         return img;
@@ -301,7 +308,7 @@ void BM_OffscreenFrame200Sprites_Pixman(benchmark::State& state) {
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         for (int k = 0; k < 32; k += 8) {
             int da = int((a[i] >> k) & 255) - int((b[i] >> k) & 255);
-            if (da > 2 || da < -2) {
+            if (da > 4 || da < -4) {
                 ++differing;
                 break;
             }
