@@ -22,6 +22,7 @@ namespace {
 constexpr int kSub = 16;                 // sub-pixel steps per pixel
 constexpr float kMaxCoord = 1 << 24;     // beyond this a vertex is treated as garbage
 constexpr double kFix = 65536.0;         // 16.16 fixed point
+constexpr double kFixLimit = 1e15;       // texel coordinates beyond this are clamped anyway
 // Nearest sampling looks a hair right of / below the pixel centre, so that a centre lying
 // exactly on a texel boundary (sprites at half-pixel positions) always picks the same side.
 constexpr double kNearestNudge = 1.0 / 256;
@@ -31,6 +32,14 @@ int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// std::llround (halves away from zero) without the library call, for |x| < 2^62.
+inline int64_t roundHalfAway(double x) {
+    if (x != x) return 0;  // NaN from garbage texture coordinates
+    auto t = static_cast<int64_t>(x);
+    double frac = x - static_cast<double>(t);
+    return t + (frac >= 0.5) - (frac <= -0.5);
+}
 
 struct Edge {
     int64_t a, b, c;  // inside where a * px + b * py + c >= 0 (sub-pixel units)
@@ -200,26 +209,62 @@ void SoftwareRenderer::drawTriangle(const Texture2D* texture, const Vertex* v0, 
     raster::SpanFn fill = kernels_->pick(sampling, shade, blendMode == BlendMode::Additive);
     double nudge = (texture && !bilinear) ? kNearestNudge : 0;
 
+    // Each edge bounds a row's span at floor(k / |stepX|), where k grows by the same amount
+    // every row: the quotient is carried from row to row with its remainder, exactly, so
+    // that no row pays for a division. An edge along the rows keeps k itself: a row is
+    // inside it or not at all.
+    struct EdgeWalk {
+        int64_t q, r, div, dq, dr;
+        int kind;  // 1: bounds the span's start, -1: its end, 0: along the rows (q is k)
+        void step() {
+            q += dq;
+            r += dr;
+            if (r >= div) {
+                r -= div;
+                ++q;
+            }
+        }
+    };
+    EdgeWalk walks[3];
+    for (int i = 0; i < 3; ++i) {
+        const Edge& e = edges[i];
+        EdgeWalk& w = walks[i];
+        int64_t stepX = e.a * kSub;
+        int64_t k = e.a * half + e.b * (rowFirst * kSub + half) + e.c;
+        int64_t delta = e.b * kSub;
+        w.kind = stepX > 0 ? 1 : (stepX < 0 ? -1 : 0);
+        if (w.kind == 0) {
+            w.q = k;
+            w.dq = delta;
+            w.r = w.dr = 0;
+            w.div = 1;
+            continue;
+        }
+        w.div = stepX > 0 ? stepX : -stepX;
+        w.q = floorDiv(k, w.div);
+        w.r = k - w.q * w.div;
+        w.dq = floorDiv(delta, w.div);
+        w.dr = delta - w.dq * w.div;
+    }
+
     for (int64_t row = rowFirst; row <= rowLast; ++row) {
-        int64_t py = row * kSub + half;
         int64_t lo = colFirst, hi = colLast;
-        for (const Edge& e : edges) {
-            int64_t stepX = e.a * kSub;
-            int64_t k = e.a * half + e.b * py + e.c;
-            if (stepX > 0) {
-                lo = std::max(lo, ceilDiv(-k, stepX));
-            } else if (stepX < 0) {
-                hi = std::min(hi, floorDiv(k, -stepX));
-            } else if (k < 0) {
+        for (const EdgeWalk& w : walks) {
+            if (w.kind > 0) {
+                lo = std::max(lo, -w.q);
+            } else if (w.kind < 0) {
+                hi = std::min(hi, w.q);
+            } else if (w.q < 0) {
                 hi = lo - 1;
             }
         }
+        for (EdgeWalk& w : walks) w.step();
         if (lo > hi) continue;
         double cx = static_cast<double>(lo) + 0.5 + nudge, cy = static_cast<double>(row) + 0.5 + nudge;
         raster::Span s = base;
         if (texture) {
-            s.u = std::llround(pu.at(cx, cy) * kFix);
-            s.v = std::llround(pv.at(cx, cy) * kFix);
+            s.u = roundHalfAway(std::clamp(pu.at(cx, cy) * kFix, -kFixLimit, kFixLimit));
+            s.v = roundHalfAway(std::clamp(pv.at(cx, cy) * kFix, -kFixLimit, kFixLimit));
         }
         for (int k = 0; k < 4 && vary; ++k) s.col[k] = toFixed32(pc[k].at(cx, cy));
         s.dst = buffer_.data() + static_cast<size_t>(row) * frameW_ + static_cast<size_t>(lo);

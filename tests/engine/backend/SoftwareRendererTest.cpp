@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "../render/RenderTestSupport.h"
+#include "engine/backend/SpanKernels.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -227,4 +229,53 @@ TEST_F(RenderTest, SavedScreenshotReadsBackWithTheFrameSizeAndPixels) {
     SoftwareRenderer fresh;
     EXPECT_FALSE(fresh.savePNG(dir + "empty.png"));
     EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(RenderTest, EveryKernelTableDrawsTheSameFrame) {
+    // A picture with clear, half-clear and opaque texels, drawn 1:1, flipped, rotated,
+    // scaled, tinted and added, plus a gradient: every kind of span the frame can have.
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x)
+            px.insert(px.end(), {uint8_t(20 * x), uint8_t(25 * y), uint8_t(7 * x * y), uint8_t((x + y) % 3 == 0 ? 0 : (x * y) % 2 ? 255 : 90)});
+    Texture2D* tex = Texture2D::createWithPixels(px.data(), 11, 9);
+    struct Pose {
+        float x, y, rotation, scale;
+        bool flip;
+        Color3B tint;
+        BlendMode blend;
+    };
+    const Pose poses[] = {{20, 20, 0, 1, false, {255, 255, 255}, BlendMode::Alpha},
+                          {40.5f, 20, 0, 1, true, {255, 255, 255}, BlendMode::Alpha},
+                          {60, 25, 17, 2.3f, false, {255, 255, 255}, BlendMode::Alpha},
+                          {30, 60, -33, 3.1f, false, {200, 90, 255}, BlendMode::Alpha},
+                          {70, 65, 5, 4, true, {255, 255, 255}, BlendMode::Additive},
+                          {50, 80, 90, 1, false, {10, 255, 128}, BlendMode::Additive}};
+    for (const Pose& p : poses) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setPosition(p.x, p.y);
+        s->setRotation(p.rotation);
+        s->setScale(p.scale);
+        s->setFlipX(p.flip);
+        s->setColor(p.tint);
+        s->setBlendMode(p.blend);
+        scene->addChild(s);
+    }
+    auto draw = [&](const char* kernels) {
+        EXPECT_TRUE(renderer.useKernels(kernels)) << kernels;
+        EXPECT_STREQ(renderer.kernelsName(), kernels);
+        frame();
+        Color4B a{255, 0, 0, 40}, b{0, 0, 255, 250};
+        Vertex v[3] = {{5, 95, 0, 0, a}, {95, 90, 0, 0, b}, {50, 40, 0, 0, a}};
+        renderer.drawTriangles(nullptr, v, 3, BlendMode::Alpha);
+        return renderer.pixels();
+    };
+    std::vector<uint32_t> reference = draw("scalar");
+    std::set<uint32_t> colours(reference.begin(), reference.end());
+    EXPECT_GT(colours.size(), 200u) << "the frame should be far from blank";
+    for (const char* name : {"sse2", "avx2"}) {
+        if (!raster::kernelsNamed(name)) continue;
+        EXPECT_EQ(draw(name), reference) << name;
+    }
+    EXPECT_FALSE(renderer.useKernels("mmx"));
 }
