@@ -26,6 +26,17 @@ void log(const char* fmt, ...) {
     }
 }
 
+void warn(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    std::string line = std::string("warning: ").append(buf);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (sink()) sink()(line);
+}
+
 void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
 
 std::string redactSecrets(const std::string& text) {
