@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <regex>
+#include <optional>
+
+#include "engine/base/Redact.h"
 
 namespace engine {
 
@@ -26,13 +28,22 @@ void log(const char* fmt, ...) {
     }
 }
 
+void warn(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    std::string line = std::string("warning: ").append(buf);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (sink()) sink()(line);
+}
+
 void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
 
 std::string redactSecrets(const std::string& text) {
-    static const std::regex query(R"re(((?:access_token|accessToken|token)=)[^&\s"]*)re");
-    static const std::regex json(R"re(("(?:access_token|accessToken|token)"\s*:\s*")[^"]*)re");
-    std::string out = std::regex_replace(text, query, "$1***");
-    return std::regex_replace(out, json, "$1***");
+    if (std::optional<std::string> json = loggableJson(text)) return *json;
+    return loggableUrl(text);
 }
 
 }  // namespace engine

@@ -8,10 +8,13 @@
 namespace engine {
 
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A line the user must see even when the log is quiet (progress moved aside, say): it goes
+// to standard error whatever sink is installed, and to the sink as well, as "warning: …".
+void warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Replaces the output of log(); pass an empty function to restore standard error.
 void setLogSink(std::function<void(const std::string&)> sink);
-// Hides access tokens in a URL or body before it is logged ("access_token=…" and
-// "\"access_token\":\"…\"" become "***").
+// A JSON text as loggableJson() writes it, anything else as loggableUrl() does (see
+// engine/base/Redact.h); prefer those two, which say what the text is.
 std::string redactSecrets(const std::string& text);
 
 }  // namespace engine

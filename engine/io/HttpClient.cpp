@@ -19,6 +19,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/Redact.h"
 #include "engine/io/HttpRequest.h"
 #include "engine/io/HttpResponse.h"
 
@@ -117,6 +118,15 @@ Outcome perform(CURL* curl, const Transfer& t, std::atomic<bool>& abort) {
         out.succeed = true;
     }
     return out;
+}
+
+// One line; what it says of the URL and the reply is what Redact.h lets through.
+void logFailure(const Job& job) {
+    std::string url = loggableUrl(job.transfer.url);
+    const std::vector<char>& body = job.response->getResponseData();
+    std::string reply = loggableBody(std::string_view(body.data(), body.size()));
+    engine::log("HttpClient: %s %s failed: %s%s%s", job.transfer.post ? "POST" : "GET", url.c_str(),
+                job.outcome.error.c_str(), reply.empty() ? "" : "; reply ", reply.c_str());
 }
 
 }  // namespace
@@ -220,10 +230,7 @@ void HttpClient::deliverFinished() {
         response->setResponseCode(job.outcome.status);
         response->setResponseData(std::move(job.outcome.body));
         response->setErrorBuffer(job.outcome.error);
-        if (!job.outcome.succeed) {
-            engine::log("HttpClient: %s %s failed: %s", job.transfer.post ? "POST" : "GET",
-                        redactSecrets(job.transfer.url).c_str(), redactSecrets(job.outcome.error).c_str());
-        }
+        if (!job.outcome.succeed) logFailure(job);
         // A copy, so a callback that replaces the request's callback does not destroy itself.
         HttpRequest::Callback callback = request->getResponseCallback();
         if (callback) callback(this, response);

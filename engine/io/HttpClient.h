@@ -1,7 +1,9 @@
 // The HTTP client: requests run one at a time on a single worker thread over libcurl,
 // and every completion callback runs later on the main thread (through MainThreadQueue).
 //
-// TLS certificates and host names are always verified. destroyInstance() aborts the
+// A failure is logged in one line: the URL, the reason and a JSON reply, as Redact.h lets
+// them through (no query value, user-info or token in the path; no secret-looking member of
+// the reply; no reply that is not JSON). TLS certificates and host names are always verified. destroyInstance() aborts the
 // transfer in progress, joins the worker and drops undelivered replies without calling
 // their callbacks; call it before the process ends so nothing leaks, and never from
 // inside a callback. send() and the setters are for the main thread only.

@@ -3,7 +3,8 @@
 // their key and value as bound parameters.
 //
 // Watch for: a locked file (another process writing) is not corruption; only a file that
-// SQLite rejects as a database, or that fails quick_check, is moved aside.
+// SQLite rejects as a database, or that fails quick_check, is moved aside. Transactions are
+// savepoints, which nest on their own; the outermost one's release is the commit.
 #include "engine/io/UserDefault.h"
 
 #include <sqlite3.h>
@@ -27,10 +28,29 @@ namespace {
 
 using Stored = std::variant<std::monostate, int64_t, double, std::string>;
 
-bool isBadFileCode(int rc) {
+// The only codes that make the store move a file aside: SQLite's own verdict on its content.
+bool isDamagedFileCode(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_PERM || primary == SQLITE_AUTH;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Our own code for a sound database of another shape (another program's file): refused.
+constexpr int kForeignDatabase = -1;
+
+// What sits at `path` when it is not a regular file (following links), or "" when it is one
+// or when nothing is there.
+std::string notAFile(const std::string& path) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st) || fs::is_regular_file(st)) return "";
+    switch (st.type()) {
+        case fs::file_type::directory: return "a directory";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        case fs::file_type::fifo: return "a pipe";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a regular file";
+    }
 }
 
 bool quickCheckPasses(sqlite3* h) {
@@ -96,7 +116,15 @@ struct UserDefault::Db {
     int open(const std::string& path) {
         int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) rc = configure();
-        if (rc != SQLITE_OK && error.empty()) error = sqlite3_errstr(rc);
+        if (rc != SQLITE_OK && error.empty()) error = rc == kForeignDatabase ? "foreign database" : sqlite3_errstr(rc);
+        return rc;
+    }
+
+    int exec(const std::string& sql) {
+        char* message = nullptr;
+        int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) error = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
         return rc;
     }
 
@@ -106,7 +134,7 @@ struct UserDefault::Db {
         if (!quickCheckPasses(handle)) {
             int rc = sqlite3_errcode(handle);
             error = rc == SQLITE_OK ? "integrity check failed" : sqlite3_errmsg(handle);
-            return isBadFileCode(rc) || rc == SQLITE_OK ? SQLITE_CORRUPT : rc;
+            return isDamagedFileCode(rc) || rc == SQLITE_OK ? SQLITE_CORRUPT : rc;
         }
         int rc = sqlite3_exec(handle, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value)",
                               nullptr, nullptr, nullptr);
@@ -118,9 +146,10 @@ struct UserDefault::Db {
                                     -1, &put, nullptr);
         }
         if (rc == SQLITE_ERROR) {
-            // A database that is not ours (a "data" table of another shape) is as bad as garbage.
-            error = sqlite3_errmsg(handle);
-            return SQLITE_NOTADB;
+            // A sound database that is not ours (a "data" table of another shape): somebody
+            // else's file, which we neither use nor move.
+            error = std::string("a database of another shape: ") + sqlite3_errmsg(handle);
+            return kForeignDatabase;
         }
         if (rc == SQLITE_OK) {
             rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
@@ -188,23 +217,31 @@ UserDefault::~UserDefault() = default;
 
 bool UserDefault::setStoreFile(const std::string& path) {
     db_.reset();
+    transactionDepth_ = 0;
     path_ = path;
+    if (std::string what = notAFile(path_); !what.empty()) {
+        engine::warn("UserDefault: cannot open store \"%s\": it is %s, not a store file; left alone, progress "
+                     "is not kept",
+                     path_.c_str(), what.c_str());
+        return false;
+    }
     std::error_code ec;
     fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
     auto db = std::make_unique<Db>();
     int rc = db->open(path_);
-    if (isBadFileCode(rc) && fs::exists(path_, ec)) {
-        engine::log("UserDefault: store \"%s\" is unreadable (%s); moved aside to \"%s.corrupt\", starting empty",
-                    path_.c_str(), db->error.c_str(), path_.c_str());
+    if (isDamagedFileCode(rc) && fs::is_regular_file(path_, ec)) {
+        engine::warn("UserDefault: store \"%s\" is damaged (%s); moved aside to \"%s.corrupt\", progress starts "
+                     "empty",
+                     path_.c_str(), db->error.c_str(), path_.c_str());
         db = std::make_unique<Db>();
         moveAside(path_);
         rc = db->open(path_);
     }
     if (rc != SQLITE_OK) {
-        engine::log("UserDefault: cannot open store \"%s\": %s; reads give defaults", path_.c_str(),
-                    db->error.c_str());
+        engine::warn("UserDefault: cannot open store \"%s\": %s; left alone, progress is not kept", path_.c_str(),
+                     db->error.c_str());
         return false;
     }
     db_ = std::move(db);
@@ -221,10 +258,11 @@ UserDefault::Db* UserDefault::db() {
 bool UserDefault::failed(int rc, const char* action, const std::string& key) {
     engine::log("UserDefault: cannot %s key \"%s\" in \"%s\": %s", action, key.c_str(), path_.c_str(),
                 db_ ? db_->error.c_str() : "store not open");
-    if (!db_ || !isBadFileCode(rc)) return false;
+    std::error_code ec;
+    if (!db_ || !isDamagedFileCode(rc) || !fs::is_regular_file(path_, ec)) return false;
     db_.reset();
-    engine::log("UserDefault: store \"%s\" is damaged; moved aside to \"%s.corrupt\", starting empty",
-                path_.c_str(), path_.c_str());
+    engine::warn("UserDefault: store \"%s\" is damaged; moved aside to \"%s.corrupt\", progress starts empty",
+                 path_.c_str(), path_.c_str());
     moveAside(path_);
     return setStoreFile(path_);
 }
@@ -277,6 +315,54 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     if (auto* i = std::get_if<int64_t>(&s)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&s)) return formatDouble(*d);
     return defaultValue;
+}
+
+bool UserDefault::beginTransaction() {
+    Db* d = db();
+    if (!d) {
+        engine::log("UserDefault: no transaction: store \"%s\" is not open", path_.c_str());
+        return false;
+    }
+    int rc = d->exec("SAVEPOINT pq_" + std::to_string(transactionDepth_ + 1));
+    if (rc != SQLITE_OK) {
+        engine::log("UserDefault: cannot begin a transaction in \"%s\": %s", path_.c_str(), d->error.c_str());
+        return false;
+    }
+    ++transactionDepth_;
+    return true;
+}
+
+bool UserDefault::commitTransaction() {
+    if (!db_ || transactionDepth_ == 0) {
+        engine::log("UserDefault: commit without an open transaction in \"%s\"", path_.c_str());
+        return false;
+    }
+    int rc = db_->exec("RELEASE pq_" + std::to_string(transactionDepth_));
+    if (rc != SQLITE_OK) {
+        // The savepoint stays open; give it up so that the store takes single writes again.
+        engine::log("UserDefault: cannot commit in \"%s\": %s; its writes are lost", path_.c_str(),
+                    db_->error.c_str());
+        rollbackTransaction();
+        return false;
+    }
+    --transactionDepth_;
+    return true;
+}
+
+bool UserDefault::rollbackTransaction() {
+    if (!db_ || transactionDepth_ == 0) {
+        engine::log("UserDefault: rollback without an open transaction in \"%s\"", path_.c_str());
+        return false;
+    }
+    std::string name = "pq_" + std::to_string(transactionDepth_);
+    --transactionDepth_;
+    int rc = db_->exec("ROLLBACK TO " + name);
+    if (rc == SQLITE_OK) rc = db_->exec("RELEASE " + name);
+    if (rc != SQLITE_OK) {
+        engine::log("UserDefault: cannot roll back in \"%s\": %s", path_.c_str(), db_->error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) { write(key, int64_t{value ? 1 : 0}); }

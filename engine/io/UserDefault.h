@@ -1,12 +1,28 @@
 // The key-value store: typed values under text keys, kept in one SQLite file.
 //
-// Every set is its own committed statement, so a value is on disk once the call returns
-// and a kill never loses or tears what was stored; flush() exists only for callers that
-// expect it. A value keeps the type it was written with; reading it as another type
-// converts (an integer read as a double, a number read as text, numeric text read as a
-// number), and text that is not a number reads as the caller's default.
-// A store file that cannot be opened or fails its integrity check is renamed with a
-// ".corrupt" suffix and replaced by an empty store, so reads fall back to the defaults.
+// Outside a transaction every set is its own committed statement, so a value is on disk
+// once the call returns and a kill never loses or tears what was stored; flush() exists
+// only for callers that expect it. Writes that belong together (a won level's score, stars
+// and unlocked next level) go in one transaction, on disk all together or not at all:
+//
+//     engine::UserDefault::Transaction tx(*engine::UserDefault::getInstance());
+//     store->setIntegerForKey(...); store->setIntegerForKey(...);
+//     tx.commit();   // or let tx go out of scope; tx.rollback() abandons the writes
+//
+// A value keeps the type it was written with; reading it as another type converts (an
+// integer read as a double, a number read as text, numeric text read as a number), and
+// text that is not a number reads as the caller's default.
+//
+// What is at the store's path decides what happens when it is opened:
+//   - nothing: a new store is created;
+//   - something that is not a regular file (a directory, a device): refused with a warning
+//     and left alone; reads give the defaults and writes are dropped;
+//   - a file SQLite reports as not a database or as damaged (at open, in its quick check or
+//     on a later read or write): renamed with a ".corrupt" suffix and replaced by an empty
+//     store, with a warning that is always printed, since the player's progress starts over;
+//   - a database of another program (no table of our shape), a file that cannot be opened
+//     (no permission, locked by another process): refused with a warning and left alone.
+// Warnings (engine::warn) reach standard error even when the log is quiet.
 // Main thread only.
 #pragma once
 
@@ -41,6 +57,41 @@ public:
 
     void flush() {}
 
+    // Writes between begin and commit are one transaction. Transactions nest: an inner one
+    // joins the outer and only the outermost commit writes. False (logged) when there is no
+    // open store, or nothing to commit or roll back. If the store file is found damaged and
+    // replaced while a transaction is open, the transaction is gone with it (its writes
+    // made so far are lost, later ones go to the new store one by one) and commit is false.
+    bool beginTransaction();
+    bool commitTransaction();
+    bool rollbackTransaction();
+    bool inTransaction() const { return transactionDepth_ > 0; }
+
+    // One transaction for a scope: begun by the constructor, committed by commit() or by the
+    // destructor if still open; rollback() abandons it instead. It must not outlive the store.
+    class Transaction {
+    public:
+        explicit Transaction(UserDefault& store) : store_(store), open_(store.beginTransaction()) {}
+        ~Transaction() { commit(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // False when it was not open (already ended, or it could not begin) or did not commit.
+        bool commit() {
+            if (!open_) return false;
+            open_ = false;
+            return store_.commitTransaction();
+        }
+        bool rollback() {
+            if (!open_) return false;
+            open_ = false;
+            return store_.rollbackTransaction();
+        }
+
+    private:
+        UserDefault& store_;
+        bool open_;
+    };
+
     struct Db;  // the SQLite connection, private to the implementation
 
 private:
@@ -55,6 +106,7 @@ private:
 
     std::string path_;
     std::unique_ptr<Db> db_;
+    int transactionDepth_ = 0;
 };
 
 }  // namespace engine

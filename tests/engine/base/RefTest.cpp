@@ -60,7 +60,7 @@ TEST(Clock, FixedClockAdvancesExactlyWithFrames) {
 }
 
 TEST(Log, RedactsAccessTokensInUrlsAndJson) {
-    EXPECT_EQ(redactSecrets("https://x/me?access_token=abc123&fields=id"), "https://x/me?access_token=***&fields=id");
+    EXPECT_EQ(redactSecrets("https://x/me?access_token=abc123&fields=id"), "https://x/me?access_token=***&fields=***");
     EXPECT_EQ(redactSecrets(R"({"id":"7","accessToken":"secret"})"), R"({"id":"7","accessToken":"***"})");
     std::string seen;
     setLogSink([&](const std::string& line) { seen = line; });

@@ -61,6 +61,14 @@ protected:
             res.status = 404;
             res.set_content("no such thing", "text/plain");
         });
+        server.Post("/refuse", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = 403;
+            if (req.body == "json") {
+                res.set_content(R"({"error":"expired","accessToken":"SECRET42"})", "application/json");
+            } else {
+                res.set_content("token=SECRET42", "text/plain");
+            }
+        });
         server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello");
         });
@@ -210,6 +218,32 @@ TEST_F(HttpClientTest, FailuresAreReportedAndTheTokenStaysOutOfTheLog) {
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("127.0.0.1"), std::string::npos) << log.lines[0];
         EXPECT_EQ(log.lines[0].find("SECRET42"), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST_F(HttpClientTest, AFailedPostLogsItsJsonReplyWithoutSecretsAndNoOtherReply) {
+    struct Case {
+        std::string body;
+        std::string reply;
+    } cases[] = {
+        {"json", R"(; reply {"error":"expired","accessToken":"***"})"},
+        {"text", "; reply (not JSON, not logged)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        LogCapture log;
+        Reply reply;
+        std::string target = url("/refuse?sig=SECRET42");
+        target.insert(target.find("127.0.0.1"), "player:SECRET42@");
+        HttpRequest* r = request(target, reply);
+        r->setRequestType(HttpRequest::Type::POST);
+        r->setRequestData(c.body.data(), c.body.size());
+        HttpClient::getInstance()->send(r);
+        ASSERT_TRUE(runFramesUntil([&] { return reply.called; }));
+        EXPECT_EQ(reply.code, 403);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], "HttpClient: POST http://***@127.0.0.1:" + std::to_string(port) +
+                                    "/refuse?sig=*** failed: HTTP status 403" + c.reply);
     }
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "TempDir.h"
@@ -147,11 +151,15 @@ TEST_P(BadStoreTest, IsMovedAsideAndAFreshStoreTakesOver) {
     GetParam().make(file);
     std::string badBytes = readFile(file);
 
-    LogCapture log;
+    LogCapture log;  // a quiet log, as in the simulator without --verbose
     store = UserDefault::getInstance();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(store->setStoreFile(file));
+    std::string stderrText = ::testing::internal::GetCapturedStderr();
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines[0].find(file), std::string::npos) << log.lines[0];
+    EXPECT_NE(stderrText.find("warning: UserDefault: store \"" + file + "\" is damaged"), std::string::npos)
+        << "the player must learn that progress starts over: " << stderrText;
     EXPECT_TRUE(readFile(file + ".corrupt") == badBytes) << "the bad file is kept as it was";
 
     EXPECT_EQ(store->getIntegerForKey("life", 5), 5);
@@ -163,7 +171,6 @@ TEST_P(BadStoreTest, IsMovedAsideAndAFreshStoreTakesOver) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreTest,
                          ::testing::Values(BadStoreCase{"garbage", garbage},
-                                           BadStoreCase{"foreign_schema", foreignDatabase},
                                            BadStoreCase{"truncated", truncatedStore}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -177,6 +184,167 @@ TEST_F(UserDefaultTest, StoreThatCannotBeCreatedGivesDefaultsWithoutCrashing) {
     store->setIntegerForKey("life", 1);
     EXPECT_EQ(store->getIntegerForKey("life", 5), 5);
     EXPECT_FALSE(std::filesystem::exists(dir / "blocker.corrupt")) << "nothing to move aside";
+}
+
+// What sits at the path is not ours to rename: the store refuses it, leaves it exactly as
+// it was, says so on standard error, and the game runs on defaults.
+struct RefusedCase {
+    const char* name;
+    // Makes the thing at `path`; returns what the message must say it is.
+    std::string (*make)(const std::string& path, const TempDir& dir);
+};
+
+RefusedCase refusedCases[] = {
+    {"directory",
+     [](const std::string& path, const TempDir&) {
+         std::filesystem::create_directories(path);
+         writeFile(path + "/keep.txt", "kept");
+         return std::string("it is a directory");
+     }},
+    {"link_to_a_directory",
+     [](const std::string& path, const TempDir& dir) {
+         std::filesystem::create_directories(dir / "real");
+         std::filesystem::create_directory_symlink(dir / "real", path);
+         return std::string("it is a directory");
+     }},
+    {"device",
+     [](const std::string& path, const TempDir&) {
+         std::filesystem::create_symlink("/dev/null", path);
+         return std::string("it is a device");
+     }},
+    {"pipe",
+     [](const std::string& path, const TempDir&) {
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return std::string("it is a pipe");
+     }},
+    {"foreign_schema",
+     [](const std::string& path, const TempDir&) {
+         foreignDatabase(path);
+         return std::string("a database of another shape");
+     }},
+};
+
+TEST_F(UserDefaultTest, WhatIsNotAStoreFileIsRefusedAndLeftAlone) {
+    for (const RefusedCase& c : refusedCases) {
+        SCOPED_TRACE(c.name);
+        UserDefault::destroyInstance();
+        std::string path = dir / (std::string(c.name) + ".sqlite");
+        std::string says = c.make(path, dir);
+        auto before = std::filesystem::symlink_status(path).type();
+        std::string bytes = std::filesystem::is_regular_file(path) ? readFile(path) : "";
+
+        LogCapture log;
+        store = UserDefault::getInstance();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store->setStoreFile(path));
+        std::string stderrText = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(stderrText.find("warning: UserDefault: cannot open store \"" + path + "\""), std::string::npos)
+            << stderrText;
+        EXPECT_NE(stderrText.find(says), std::string::npos) << stderrText;
+
+        store->setIntegerForKey("life", 1);
+        EXPECT_EQ(store->getIntegerForKey("life", 5), 5);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << "not renamed, not replaced";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt")));
+        if (!bytes.empty()) {
+            EXPECT_TRUE(readFile(path) == bytes) << "not written to";
+        }
+    }
+    EXPECT_EQ(readFile(dir / "directory.sqlite/keep.txt"), "kept");
+}
+
+// Reads the store as another program would, while this one may still have it open.
+int committedValue(const std::string& file, const std::string& key) {
+    sqlite3* other = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(other, "SELECT value FROM data WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(other);
+    return value;
+}
+
+TEST_F(UserDefaultTest, ATransactionIsOnDiskWholeAtCommitOrNotAtAll) {
+    store->setIntegerForKey("score", 1);
+    {
+        UserDefault::Transaction tx(*store);
+        store->setIntegerForKey("score", 900);
+        store->setIntegerForKey("stars", 3);
+        EXPECT_EQ(store->getIntegerForKey("score"), 900) << "the writer reads its own writes";
+        EXPECT_EQ(committedValue(file, "score"), 1) << "nobody else sees half a win";
+        EXPECT_EQ(committedValue(file, "stars"), -1);
+        EXPECT_TRUE(tx.commit());
+        EXPECT_FALSE(tx.commit()) << "committed once";
+    }
+    EXPECT_EQ(committedValue(file, "score"), 900);
+    EXPECT_EQ(committedValue(file, "stars"), 3);
+
+    {
+        UserDefault::Transaction tx(*store);
+        store->setIntegerForKey("score", 5);
+        EXPECT_TRUE(tx.rollback());
+    }
+    EXPECT_EQ(store->getIntegerForKey("score"), 900);
+
+    {
+        UserDefault::Transaction tx(*store);
+        store->setIntegerForKey("level", 13);
+    }  // the end of the scope commits
+    EXPECT_EQ(committedValue(file, "level"), 13);
+    EXPECT_FALSE(store->inTransaction());
+
+    // Nested: only the outermost commit writes, and its rollback takes the inner writes too.
+    ASSERT_TRUE(store->beginTransaction());
+    store->setIntegerForKey("a", 1);
+    ASSERT_TRUE(store->beginTransaction());
+    store->setIntegerForKey("b", 2);
+    EXPECT_TRUE(store->commitTransaction());
+    EXPECT_EQ(committedValue(file, "b"), -1);
+    EXPECT_TRUE(store->rollbackTransaction());
+    EXPECT_EQ(store->getIntegerForKey("a", -1), -1);
+    EXPECT_EQ(store->getIntegerForKey("b", -1), -1);
+
+    LogCapture log;
+    EXPECT_FALSE(store->commitTransaction());
+    EXPECT_FALSE(store->rollbackTransaction());
+    EXPECT_EQ(log.lines.size(), 2u);
+    store->setIntegerForKey("after", 4);
+    EXPECT_EQ(committedValue(file, "after"), 4) << "single writes commit again";
+}
+
+TEST_F(UserDefaultTest, AKillDuringATransactionLeavesNoneOfItsWrites) {
+    store->setIntegerForKey("score", 1);
+    UserDefault::destroyInstance();
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed, then killed" : "killed before the commit");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefault* s = UserDefault::getInstance();
+            s->setStoreFile(file);
+            s->beginTransaction();
+            s->setIntegerForKey("score", 900);
+            s->setIntegerForKey("stars", 3);
+            s->setIntegerForKey("level", 13);
+            s->setStringForKey("map", "won");
+            if (commit) s->commitTransaction();
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        reopen();
+        EXPECT_EQ(store->getIntegerForKey("score"), commit ? 900 : 1);
+        EXPECT_EQ(store->getIntegerForKey("stars", -1), commit ? 3 : -1);
+        EXPECT_EQ(store->getIntegerForKey("level", -1), commit ? 13 : -1);
+        EXPECT_EQ(store->getStringForKey("map", "none"), commit ? "won" : "none");
+        UserDefault::destroyInstance();
+    }
 }
 
 }  // namespace
