@@ -261,7 +261,7 @@ void SoftwareRenderer::drawTriangle(const Texture2D* texture, const Vertex* v0, 
         for (EdgeWalk& w : walks) w.step();
         if (lo > hi) continue;
         double cx = static_cast<double>(lo) + 0.5 + nudge, cy = static_cast<double>(row) + 0.5 + nudge;
-        raster::Span s = base;
+        raster::Span& s = base;  // only the per-row fields change
         if (texture) {
             s.u = roundHalfAway(std::clamp(pu.at(cx, cy) * kFix, -kFixLimit, kFixLimit));
             s.v = roundHalfAway(std::clamp(pv.at(cx, cy) * kFix, -kFixLimit, kFixLimit));
