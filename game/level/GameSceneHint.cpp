@@ -21,49 +21,29 @@ namespace {
 
 const Color3B kMissionText{100, 0, 0};
 
-LabelTTF* missionLabel(const char* text, float size, Vec2 at) {
-    LabelTTF* l = LabelTTF::create(text, "qua.ttf", size);
-    l->setColor(kMissionText);
-    l->setPosition(at);
-    return l;
-}
-
 }  // namespace
 
 void GameScene::createHintPopup() {
-    GamePopup* popup = GamePopup::create();
-    popup->removeAllChildren();
-    popup->initWithColor(Color4B{0, 0, 0, 0});
-    popup->ignoreAnchorPointForPosition(false);
-    Sprite* bg = Sprite::create("popup.png");
-    if (!bg) bg = Sprite::create();
-    bg->setScale(0.7f);
-    bg->setAnchorPoint(Vec2(0, 0));
-    popup->addChild(bg);
-    popup->setContentSize(bg->boundingBox().size);
-    popup->setAnchorPoint(Vec2(0.5f, 0.5f));
-    Vec2 centre = VisibleRect::center();
-    popup->setPosition(Vec2(centre.x, 1000));
-    popup->runAction(EaseElasticOut::create(MoveTo::create(1.5f, centre), 1.5f));
+    GamePopup* popup = GamePopup::createFramed("popup.png", 0.7f);
     popup->touchTarget = this;
     popup->touchCallback = [this] { endHint(); };
     float w = popup->getContentSize().width, h = popup->getContentSize().height;
     const GameType type = gameData->type;
     Vec2 title(w / 2, h / 2 + 100);
     if (type == GameType::ClearSequen) {
-        popup->addChild(missionLabel("Clear monsters \n in sequence", 35, title));
+        popup->addTitle("Clear monsters \n in sequence", 35, title, kMissionText);
         // The first two pictures of the sequence are shown here with the sequence mode.
     } else if (type == GameType::ClearBoom) {
-        popup->addChild(missionLabel("Clear", 35, title));
+        popup->addTitle("Clear", 35, title, kMissionText);
         Sprite* boom = createMapSprite(getTileID("boom"));
         boom->setPosition(Vec2(w / 2, h / 2));
         popup->addChild(boom);
     } else if (type == GameType::ClearWord) {
-        popup->addChild(missionLabel("Clear monsters \n with characters", 35, title));
-        popup->addChild(missionLabel(gameData->word.c_str(), 35, Vec2(w / 2, h / 2)));
+        popup->addTitle("Clear monsters \n with characters", 35, title, kMissionText);
+        popup->addTitle(gameData->word, 35, Vec2(w / 2, h / 2), kMissionText);
     } else {
         const char* text = currentLevelIndex == 1 ? "This tutorial will \n teach you how to \nplay the game" : "Clear";
-        popup->addChild(missionLabel(text, 35, title));
+        popup->addTitle(text, 35, title, kMissionText);
         if (!hud.targets.empty()) {
             float tw = hud.targets[0]->getContentSize().width, th = hud.targets[0]->getContentSize().height;
             float n = static_cast<float>(hud.targets.size());
@@ -76,13 +56,10 @@ void GameScene::createHintPopup() {
             }
         }
     }
-    LabelTTF* touch = missionLabel("Touch to countine!", 25, Vec2(w / 2, 40));
-    touch->runAction(RepeatForever::create(Sequence::create({FadeIn::create(1), FadeOut::create(1)})));
-    popup->addChild(touch);
-    addChild(popup, 40);
+    if (LabelTTF* touch = popup->addTitle("Touch to countine!", 25, Vec2(w / 2, 40), kMissionText))
+        touch->runAction(RepeatForever::create(Sequence::create({FadeIn::create(1), FadeOut::create(1)})));
     hud.resultPopup = popup;
-    popup->show(this);
-    GameEvents::report("popup", "mission");
+    popup->open(this, "mission");
 }
 
 void GameScene::endHint() {

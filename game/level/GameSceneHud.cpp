@@ -243,41 +243,22 @@ void GameScene::addPauseToggles(GamePopup* popup, float w) {
 }
 
 void GameScene::menuPauseCallback(Ref*) {
-    GamePopup* popup = GamePopup::create();
-    popup->removeAllChildren();
-    popup->initWithColor(Color4B{0, 0, 0, 0});
-    popup->ignoreAnchorPointForPosition(false);
-    Sprite* bg = Sprite::create("popup.png");
-    if (!bg) bg = Sprite::create();
-    bg->setAnchorPoint(Vec2(0, 0));
-    popup->addChild(bg);
-    Size size = bg->getContentSize();
-    popup->setContentSize(size);
-    popup->setAnchorPoint(Vec2(0.5f, 0.5f));
-    Vec2 centre = VisibleRect::center();
-    popup->setPosition(Vec2(centre.x, 1000));
-    popup->runAction(EaseElasticOut::create(MoveTo::create(1.5f, centre), 1.5f));
-    float w = size.width, h = size.height;
+    GamePopup* popup = GamePopup::createFramed("popup.png");
+    float w = popup->getContentSize().width, h = popup->getContentSize().height;
     WeakRef<GamePopup> self(popup);
-    auto item = [](const char* up, const char* down, Vec2 at, MenuItem::Callback cb) {
-        MenuItemImage* i = MenuItemImage::create(up, down, std::move(cb));
-        if (i) i->setPosition(at);
-        return i;
-    };
-    MenuItemImage* resume = item("resume_up.png", "resume_down.png", Vec2(w / 2, h - 100), [self](Ref* s) {
-        if (GamePopup* p = self.get()) p->hidden(s);
-    });
-    MenuItemImage* home = item("menu_up.png", "menu_down.png", Vec2(w / 2, h - 340), [this](Ref* s) { backHome(s); });
-    MenuItemImage* replay =
-        item("restart_up.png", "restart_down.png", Vec2(w / 2, h - 220), [this](Ref* s) { onReplayClicked(s); });
     addPauseToggles(popup, w);
-    Menu* menu = Menu::create({resume, home, replay, hud.effectToggle, hud.musicToggle});
-    menu->setPosition(Vec2(0, 0));
-    popup->addChild(menu, 1);
-    addChild(popup, 40);
+    popup->addButtons(
+        {
+            {"resume_up.png", "resume_down.png", Vec2(w / 2, h - 100),
+             [self](Ref* s) {
+                 if (GamePopup* p = self.get()) p->hidden(s);
+             }},
+            {"menu_up.png", "menu_down.png", Vec2(w / 2, h - 340), [this](Ref* s) { backHome(s); }},
+            {"restart_up.png", "restart_down.png", Vec2(w / 2, h - 220), [this](Ref* s) { onReplayClicked(s); }},
+        },
+        {hud.effectToggle, hud.musicToggle});
     hud.resultPopup = popup;
-    popup->show(this);
-    GameEvents::report("popup", "pause");
+    popup->open(this, "pause");
 }
 
 void GameScene::soundEffect(Ref*) {

@@ -133,4 +133,59 @@ TEST_F(AppTest, APopupPausesTheSceneUnderItAndSwallowsTouches) {
     EXPECT_EQ(view().limitLeft(), 19);
 }
 
+// The scaffold every framed popup is built with: its buttons are found by their picture, in
+// the order they were added, skipping hidden and disabled ones, and a touch on one presses it.
+TEST_F(AppTest, AFramedPopupsButtonsAreFoundByTheirPictureAndPressedByATouch) {
+    gametest::LevelPlan s;
+    s.layers["jewel"] = gametest::quietField();
+    s.layers["gen"] = gametest::genOnTop();
+    ASSERT_TRUE(build(s));
+    GameEvents::clear();
+    GamePopup* popup = GamePopup::createFramed("popup.png", 0.7f);
+    ASSERT_NE(popup, nullptr);
+    int pressed[3] = {};
+    float w = popup->getContentSize().width;
+    popup->addTitle("Title", 30, engine::Vec2(w / 2, 300), engine::Color3B{100, 0, 0});
+    popup->addButtons({
+        {"resume_up.png", "resume_down.png", engine::Vec2(w / 2, 100), [&](engine::Ref*) { ++pressed[0]; }},
+        {"resume_up.png", "", engine::Vec2(w / 2, 200), [&](engine::Ref*) { ++pressed[1]; }},
+        {"menu_up.png", "menu_down.png", engine::Vec2(w / 2, 300), [&](engine::Ref*) { ++pressed[2]; }},
+        {"no-such-picture.png", "", engine::Vec2(0, 0), {}},
+    });
+    popup->open(game, "probe");
+    auto events = GameEvents::take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "probe");
+    EXPECT_TRUE(popup->showing);
+
+    engine::MenuItem* first = GamePopup::findButton(game, "resume_up.png");
+    engine::MenuItem* second = GamePopup::findButton(game, "resume_up.png", 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    const struct {
+        const char* picture;
+        int n;
+    } missing[] = {{"resume_up.png", 3}, {"resume_up.png", 0}, {"up.png", 1}, {"no-such-picture.png", 1}, {"", 1}};
+    for (const auto& k : missing)
+        EXPECT_EQ(GamePopup::findButton(game, k.picture, k.n), nullptr) << k.picture << " " << k.n;
+    second->setVisible(false);
+    EXPECT_EQ(GamePopup::findButton(game, "resume_up.png", 2), nullptr);
+    first->setEnabled(false);
+    EXPECT_EQ(GamePopup::findButton(game, "resume_up.png"), nullptr);
+    second->setVisible(true);
+    EXPECT_EQ(GamePopup::findButton(game, "resume_up.png"), second);
+
+    // The panel slides in for 1.5 s; once there a touch at the button's centre presses it.
+    frames(60);
+    engine::MenuItem* menu = GamePopup::findButton(game, "menu_up.png");
+    ASSERT_NE(menu, nullptr);
+    engine::Vec2 at = menu->getParent()->convertToWorldSpace(menu->getPosition());
+    director->dispatchTouch(0, 0, at);
+    director->dispatchTouch(2, 0, at);
+    frames(1);
+    EXPECT_EQ(pressed[2], 1);
+    EXPECT_EQ(pressed[0] + pressed[1], 0);
+}
+
 }  // namespace
