@@ -445,7 +445,13 @@ void MapLayer::onExit() {
 
 void MapLayer::keyBackClicked() { onBackMenuClicked(nullptr); }
 
-void MapLayer::onBackMenuClicked(Ref*) { Director::getInstance()->replaceScene(SplashScene::scene()); }
+void MapLayer::onBackMenuClicked(Ref*) {
+    // While the fade into a level runs, the map is no longer the running scene; replacing the
+    // transition half-way would leave the level scene entered but never ended.
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() != getParent()) return;
+    director->replaceScene(SplashScene::scene());
+}
 
 // ---- settings ----
 
