@@ -2,8 +2,8 @@
 // screen; --level N opens a level, --start map the world map. The store lives in the
 // user's data directory ($XDG_DATA_HOME/pebblequest/, else ~/.local/share/pebblequest/)
 // unless --store names another file.
-// Files are looked up in --data DIR first (when given), then in the generated assets and
-// the committed game data (levels, tile properties).
+// Files are looked up in --data DIR first (when given), then in the installed share
+// directory, or from the build tree in the generated assets and the committed game data.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
+#include "game/app/DataDirs.h"
 #include "game/app/GameApplication.h"
 
 namespace {
@@ -99,8 +100,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) return 2;
     auto* files = engine::FileUtils::getInstance();
     if (!o.dataDir.empty()) files->addSearchPath(o.dataDir);
-    files->addSearchPath(PQ_DEFAULT_ASSET_DIR);
-    files->addSearchPath(PQ_DEFAULT_DATA_DIR);
+    for (const std::string& dir : game::defaultSearchPaths()) files->addSearchPath(dir);
     if (!o.store.empty() && !engine::UserDefault::getInstance()->setStoreFile(o.store)) {
         std::fprintf(stderr, "pebblequest: cannot open the store %s\n", o.store.c_str());
         return 1;
