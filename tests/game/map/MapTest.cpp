@@ -9,6 +9,7 @@
 #include "game/map/Level.h"
 #include "game/map/LevelPopupRows.h"
 #include "game/map/MapLayer.h"
+#include "game/map/MapReadout.h"
 #include "game/map/Progress.h"
 #include "game/map/ShopPopup.h"
 #include "game/app/Config.h"
@@ -335,6 +336,30 @@ TEST_F(MapTest, BackGoesHomeAndTheFoldedSwitchIgnoresTaps) {
     auto& kids = director->getRunningScene()->getChildren();
     ASSERT_FALSE(kids.empty());
     EXPECT_NE(dynamic_cast<SplashScene*>(kids[0]), nullptr);
+}
+
+TEST_F(MapTest, ToolsReadTheSceneNameAndTheMapsRecord) {
+    wonUpTo(1, 3);
+    store()->setIntegerForKey(keys::LIFE, 2);
+    openMap();
+    EXPECT_EQ(runningSceneName(), "map");
+    ASSERT_EQ(runningMap(), map);
+    MapReadout r = readMap(*map);
+    EXPECT_EQ(r.lives, 2);
+    EXPECT_EQ(r.countdown, "15:00");
+    EXPECT_FLOAT_EQ(r.mapOffset, 0);
+    ASSERT_EQ(r.levels.size(), 60u);
+    EXPECT_EQ(r.levels[0].state, 0);
+    EXPECT_EQ(r.levels[0].stars, 3);
+    EXPECT_EQ(r.levels[0].highscore, 1000);
+    EXPECT_EQ(r.levels[1].state, 1);
+    EXPECT_EQ(r.levels[2].state, 2);
+    level(2)->onLevelClicked(nullptr);
+    frames(1);
+    EXPECT_EQ(runningSceneName(), "fade");
+    frames(40);
+    EXPECT_EQ(runningSceneName(), "level");
+    EXPECT_EQ(runningMap(), nullptr);
 }
 
 }  // namespace
