@@ -251,8 +251,10 @@ bool MapLayer::loadLevels() {
         if (!o.IsObject()) continue;
         auto nameIt = o.FindMember("name");
         if (nameIt == o.MemberEnd() || !nameIt->value.IsString() || nameIt->value.GetStringLength() == 0) continue;
+        // Whole points, and kept to a sane range before any conversion to an integer.
         auto number = [](const rapidjson::Value& v) {
-            return v.IsNumber() ? v.GetDouble() : 0.0;
+            double d = v.IsNumber() ? v.GetDouble() : 0.0;
+            return d > 1e6 ? 1e6 : d < -1e6 ? -1e6 : d;
         };
         auto xIt = o.FindMember("x");
         auto yIt = o.FindMember("y");

@@ -338,6 +338,32 @@ TEST_F(MapTest, BackGoesHomeAndTheFoldedSwitchIgnoresTaps) {
     EXPECT_NE(dynamic_cast<SplashScene*>(kids[0]), nullptr);
 }
 
+TEST_F(MapTest, ABrokenDescriptionFileGivesAMapWithoutThoseButtons) {
+    struct Case {
+        const char* what;
+        const char* json;  // null: no file
+        size_t buttons;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"layers\": [", 0},
+        {"one layer only", R"({"layers":[{"objects":[]}]})", 0},
+        {"objects not an array", R"({"layers":[{},{"objects":7}]})", 0},
+        {"odd objects", R"({"layers":[{},{"objects":[3,{"name":""},{"name":"abc","x":10,"y":100},
+            {"name":"2","x":"wide","y":12480},{"name":"3","x":1e300,"y":-5}]}]})", 3},
+    };
+    for (const Case& k : cases) {
+        std::ofstream(dir + "map.json") << k.json;
+        openMap();
+        EXPECT_EQ(map->getLevels().size(), k.buttons) << k.what;
+        frames(2);
+    }
+    // A name that is no number reads as level 0, locked; a level at height 0 is in no piece.
+    EXPECT_EQ(map->getLevels()[0]->number, 0);
+    EXPECT_EQ(map->getLevels()[0]->state, 2);
+    EXPECT_EQ(map->getLevels()[1]->mapPosition.y, 0);
+    EXPECT_EQ(map->getLevels()[1]->getParent(), nullptr);
+}
+
 TEST_F(MapTest, ToolsReadTheSceneNameAndTheMapsRecord) {
     wonUpTo(1, 3);
     store()->setIntegerForKey(keys::LIFE, 2);
