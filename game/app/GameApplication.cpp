@@ -12,8 +12,9 @@
 #include "engine/scene/Director.h"
 #include "game/app/Config.h"
 #include "game/app/Globals.h"
-#include "game/app/TestScene.h"
+#include "game/app/SplashScene.h"
 #include "game/board/GameScene.h"
+#include "game/map/MapLayer.h"
 #include "game/map/Progress.h"
 
 GameApplication::~GameApplication() { engine::AudioEngine::end(); }
@@ -34,8 +35,7 @@ bool GameApplication::applicationDidFinishLaunching() {
             for (const std::string& f : GameScene::preloadList()) engine::TextureCache::getInstance()->addImage(f);
         first = GameScene::scene();
     } else {
-        // The home scene takes this place once it exists.
-        first = game::createTestScene();
+        first = firstScene_ == FirstScene::Map ? MapLayer::scene() : SplashScene::scene();
     }
     if (!first) return false;
     director->runWithScene(first);

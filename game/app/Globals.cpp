@@ -13,6 +13,11 @@ const char* currentSoundBG = "bgm_music2.mp3";
 int countSuggestTime = 0;
 int hintCount = 0;
 float tmpTimeCount = 0;
+float offsetY = 0;
+std::string name = "Player";
+std::string gameID;
+std::string facebookID;
+std::string accessToken;
 
 namespace game {
 

@@ -13,6 +13,14 @@ extern const char* currentSoundBG;  // music file last asked for
 extern int countSuggestTime;        // hints shown since the last swap
 extern int hintCount;               // whole idle seconds at the last hint check
 extern float tmpTimeCount;          // fraction of the countdown second
+extern float offsetY;               // the world map's saved vertical scroll offset
+
+// The log-in identity: restored from the store by the home scene, set by the log-in
+// handlers. Empty facebookID and accessToken: nobody is logged in.
+extern std::string name;
+extern std::string gameID;
+extern std::string facebookID;
+extern std::string accessToken;
 
 namespace game {
 

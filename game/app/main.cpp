@@ -1,21 +1,37 @@
-// pebblequest: the game in a window, or rendered offscreen into a PNG.
-// Files are looked up in --data DIR first (when given), then in the generated assets and
-// the committed game data (levels, tile properties).
+// pebblequest: the game in a window, or rendered offscreen into a PNG. It opens on the home
+// screen; --level N opens a level, --start map the world map. The store lives in the
+// user's data directory ($XDG_DATA_HOME/pebblequest/, else ~/.local/share/pebblequest/)
+// unless --store names another file.
+// Files are looked up in --data DIR first (when given), then in the installed share
+// directory, or from the build tree in the generated assets and the committed game data.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
+#include "game/app/DataDirs.h"
 #include "game/app/GameApplication.h"
 
 namespace {
 
+struct Tap {
+    int frame = 0;
+    float x = 0, y = 0;
+};
+
 struct Options {
     engine::AppConfig app;
     std::string dataDir;
+    std::string store;
+    std::string start;
     int level = 0;
+    std::vector<Tap> taps;
 };
 
 bool parseInt(const char* s, int& out) {
@@ -43,6 +59,23 @@ bool parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "pebblequest: bad --level %s\n", argv[i]);
                 return false;
             }
+        } else if (a == "--store" && hasValue) {
+            o.store = argv[++i];
+        } else if (a == "--start" && hasValue) {
+            o.start = argv[++i];
+            if (o.start != "home" && o.start != "map" && o.start != "level") {
+                std::fprintf(stderr, "pebblequest: bad --start %s (home, map or level)\n", argv[i]);
+                return false;
+            }
+        } else if (a == "--tap" && hasValue) {
+            // FRAME:X,Y in design points (y up), for screenshots of screens behind a tap.
+            Tap t;
+            char tail = 0;
+            if (std::sscanf(argv[++i], "%d:%f,%f%c", &t.frame, &t.x, &t.y, &tail) != 3 || t.frame < 0) {
+                std::fprintf(stderr, "pebblequest: bad --tap %s (expected FRAME:X,Y)\n", argv[i]);
+                return false;
+            }
+            o.taps.push_back(t);
         } else if (a == "--data" && hasValue) {
             o.dataDir = argv[++i];
         } else if (a == "--screenshot" && hasValue) {
@@ -67,9 +100,27 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) return 2;
     auto* files = engine::FileUtils::getInstance();
     if (!o.dataDir.empty()) files->addSearchPath(o.dataDir);
-    files->addSearchPath(PQ_DEFAULT_ASSET_DIR);
-    files->addSearchPath(PQ_DEFAULT_DATA_DIR);
+    for (const std::string& dir : game::defaultSearchPaths()) files->addSearchPath(dir);
+    if (!o.store.empty() && !engine::UserDefault::getInstance()->setStoreFile(o.store)) {
+        std::fprintf(stderr, "pebblequest: cannot open the store %s\n", o.store.c_str());
+        return 1;
+    }
+    if (!o.taps.empty()) {
+        // Each tap is a touch down and up on the same frame, delivered before that frame runs.
+        auto taps = std::make_shared<std::vector<Tap>>(o.taps);
+        auto frame = std::make_shared<int>(0);
+        engine::Director::getInstance()->addFrameHook([taps, frame] {
+            int now = (*frame)++;
+            for (const Tap& t : *taps) {
+                if (t.frame != now) continue;
+                engine::Director::getInstance()->dispatchTouch(0, 0, engine::Vec2(t.x, t.y));
+                engine::Director::getInstance()->dispatchTouch(2, 0, engine::Vec2(t.x, t.y));
+            }
+        });
+    }
     GameApplication app(o.level);
+    if (o.start == "map") app.setFirstScene(GameApplication::FirstScene::Map);
+    if (o.start == "level" && o.level == 0) app.setFirstLevel(1);
     app.setPreloadPictures(!o.app.screenshotPath.empty());
     int status = app.run(o.app);
     engine::shutdownEngine();
