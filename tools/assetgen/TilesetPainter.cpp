@@ -149,8 +149,11 @@ void TilesetPainter::jewelMarker(cairo_t* cr, const Studio& studio, int effect) 
 }
 
 void TilesetPainter::rock(cairo_t* cr, int level) {
-    static const Rgb kinds[] = {Rgb::hex(0xd9b98c), Rgb::hex(0xa7a39e), Rgb::hex(0x7f8a86),
-                                Rgb::hex(0x6a6478), Rgb::hex(0x454152)};
+    // One stone for every level (the goal icon shows level 1 and must look like the rocks
+    // on the board); a tougher rock is a shade darker and carries more: a crack, moss,
+    // an iron band, a gold band, and one white dot per hit left.
+    static const Rgb kinds[] = {Rgb::hex(0xb3b6b9), Rgb::hex(0xa2a6aa), Rgb::hex(0x92979c),
+                                Rgb::hex(0x81868d), Rgb::hex(0x71757d)};
     Rgb base = kinds[std::min(level, 5) - 1];
     paint::shadow(cr, kMid, 66, 30, 7, 0.35);
     boulderPath(cr, 34, 40 + level);
@@ -168,6 +171,13 @@ void TilesetPainter::rock(cairo_t* cr, int level) {
     cairo_line_to(cr, 46, 34);
     cairo_line_to(cr, 62, 44);
     paint::stroke(cr, base.darker(0.45), 2, 0.8);
+    if (level >= 2) {
+        cairo_move_to(cr, 50, 24);
+        cairo_line_to(cr, 45, 33);
+        cairo_line_to(cr, 51, 39);
+        cairo_line_to(cr, 46, 48);
+        paint::stroke(cr, base.darker(0.55), 2.2, 0.9);
+    }
     if (level >= 3) {
         paint::ellipse(cr, 24, 22, 10, 6);
         paint::color(cr, Rgb::hex(0x6fbf4a), 0.9);
