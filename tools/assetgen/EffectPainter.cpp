@@ -305,7 +305,7 @@ void EffectPainter::stoneDrop(Studio& studio) const {
     cairo_line_to(cr, 21, 17);
     cairo_line_to(cr, 10, 21);
     cairo_close_path(cr);
-    paint::cartoon(cr, Rgb::hex(0x9a8f86), 3, 21, 1.8);
+    paint::cartoon(cr, Rgb::hex(0xa2a6aa), 3, 21, 1.8);
     studio.sink.png("stone_drop.png", chip);
 
     Plist p;

@@ -176,6 +176,47 @@ void Monster::bodyPath(cairo_t* cr, int kind, double cx, double cy, double size,
     }
 }
 
+void Monster::silhouette(cairo_t* cr, int kind, double cx, double cy, double size) {
+    Unit k{cx, cy, size / 2};
+    switch (kind) {
+    case 1:
+        for (double side : {-1.0, 1.0}) {
+            hornPath(cr, k, side);
+            cairo_fill(cr);
+        }
+        cairo_arc(cr, k.x(0), k.y(0.1), k.s(0.82), 0, 2 * kPi);
+        cairo_fill(cr);
+        break;
+    case 2:
+        for (double side : {-1.0, 1.0}) {
+            earPath(cr, k, side, 0);
+            cairo_fill(cr);
+        }
+        paint::roundedRect(cr, k.x(-0.8), k.y(-0.56), k.s(1.6), k.s(1.42), k.s(0.34));
+        cairo_fill(cr);
+        break;
+    default:
+        bodyPath(cr, kind, cx, cy, size);
+        cairo_fill(cr);
+        break;
+    }
+}
+
+void Monster::eyePath(cairo_t* cr, int kind, double cx, double cy, double size) {
+    Unit k{cx, cy, size / 2};
+    auto dot = [&](double x, double y, double rx, double ry) {
+        cairo_new_sub_path(cr);
+        paint::ellipse(cr, k.x(x), k.y(y), k.s(rx), k.s(ry));
+    };
+    switch (kind) {
+    case 1: dot(0, 0.02, 0.34, 0.34); break;
+    case 2: for (double side : {-1.0, 1.0}) dot(side * 0.34, 0.12, 0.17, 0.17); break;
+    case 3: for (double side : {-1.0, 1.0}) dot(side * 0.28, -0.02, 0.15, 0.21); break;
+    case 4: for (double side : {-1.0, 1.0}) dot(side * 0.46, -0.36, 0.17, 0.17); break;
+    default: for (double side : {-1.0, 1.0}) dot(side * 0.2, 0.08, 0.1, 0.13); break;
+    }
+}
+
 void Monster::body(cairo_t* cr, int kind, double cx, double cy, double size, Mood mood) {
     Unit k{cx, cy, size / 2};
     double lw = size * 0.045;

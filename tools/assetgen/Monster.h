@@ -22,6 +22,11 @@ public:
     // withHorns adds the red monster's horns, which are not part of its body.
     static void bodyPath(cairo_t* cr, int kind, double cx, double cy, double size,
                          bool withHorns = false);
+    // The whole outline (with the red monster's horns) filled with the current source;
+    // each part is filled on its own so overlapping parts never cancel out.
+    static void silhouette(cairo_t* cr, int kind, double cx, double cy, double size);
+    // Where its eyes are, as the current path (filled dark on a silhouette).
+    static void eyePath(cairo_t* cr, int kind, double cx, double cy, double size);
     // The two layers of draw(), for pictures that put something between them.
     static void body(cairo_t* cr, int kind, double cx, double cy, double size, Mood mood);
     static void face(cairo_t* cr, int kind, double cx, double cy, double size, Mood mood);

@@ -17,8 +17,7 @@ public:
     void paint(Studio& studio) const;
 
 private:
-    void font(Studio& studio, const std::string& name, int cellW, int cellH, double size,
-              double stroke) const;
+    void font(Studio& studio, const std::string& name, int cellW, int cellH, double stroke) const;
 };
 
 }  // namespace assetgen

@@ -134,17 +134,18 @@ void furPath(cairo_t* cr, double cx, double cy, double rx, double ry, int bumps)
 }
 
 void bossBody(cairo_t* cr, double w, double h) {
-    double cx = w / 2, cy = h / 2 + 4;
-    furPath(cr, cx, cy, w / 2 - 6, h / 2 - 10, 14);
-    paint::cartoon(cr, kIce, 6, h - 6, 4);
-    paint::ellipse(cr, cx, cy + h * 0.2, w * 0.26, h * 0.2);
+    double cx = w / 2, cy = h / 2 + 2;
+    furPath(cr, cx, cy, w / 2 - 5, h / 2 - 7, 14);
+    paint::cartoon(cr, kIce, 5, h - 5, 3);
+    // The belly patch, where a board monster wears the mark of the jewel that kills it.
+    paint::ellipse(cr, cx, cy + h * 0.25, w * 0.27, h * 0.19);
     paint::color(cr, ink::white, 0.9);
     cairo_fill(cr);
-    // Angry brows over big eyes, a wide mouth with two fangs.
+    // Angry brows over big eyes, a wide mouth with two fangs, all above the belly.
     for (double side : {-1.0, 1.0}) {
-        double ex = cx + side * w * 0.17, ey = cy - h * 0.12;
+        double ex = cx + side * w * 0.17, ey = cy - h * 0.2;
         paint::ellipse(cr, ex, ey, w * 0.1, h * 0.11);
-        paint::cartoon(cr, ink::white, ey - h * 0.11, ey + h * 0.11, 2.5);
+        paint::cartoon(cr, ink::white, ey - h * 0.11, ey + h * 0.11, 2);
         cairo_arc(cr, ex - side * w * 0.02, ey + h * 0.02, w * 0.05, 0, 2 * kPi);
         paint::color(cr, Rgb::hex(0x2a5fa0));
         cairo_fill(cr);
@@ -154,21 +155,38 @@ void bossBody(cairo_t* cr, double w, double h) {
         // Inner ends low: a frown, not a worried look.
         cairo_move_to(cr, ex - side * w * 0.11, ey - h * 0.1);
         cairo_line_to(cr, ex + side * w * 0.1, ey - h * 0.19);
-        paint::stroke(cr, ink::outline, 6);
+        paint::stroke(cr, ink::outline, 4.5);
     }
-    double my = cy + h * 0.13;
-    cairo_move_to(cr, cx - w * 0.2, my);
-    cairo_curve_to(cr, cx - w * 0.1, my + h * 0.16, cx + w * 0.1, my + h * 0.16, cx + w * 0.2, my);
+    double my = cy - h * 0.02;
+    cairo_move_to(cr, cx - w * 0.17, my);
+    cairo_curve_to(cr, cx - w * 0.08, my + h * 0.12, cx + w * 0.08, my + h * 0.12, cx + w * 0.17, my);
     cairo_close_path(cr);
-    paint::cartoon(cr, Rgb::hex(0x7a2a4a), my, my + h * 0.14, 2.5);
+    paint::cartoon(cr, Rgb::hex(0x7a2a4a), my, my + h * 0.1, 2);
     for (double side : {-1.0, 1.0}) {
-        double fx = cx + side * w * 0.1;
-        cairo_move_to(cr, fx - w * 0.035, my + 1);
-        cairo_line_to(cr, fx, my + h * 0.08);
-        cairo_line_to(cr, fx + w * 0.035, my + 1);
+        double fx = cx + side * w * 0.08;
+        cairo_move_to(cr, fx - w * 0.03, my + 1);
+        cairo_line_to(cr, fx, my + h * 0.065);
+        cairo_line_to(cr, fx + w * 0.03, my + 1);
         cairo_close_path(cr);
-        paint::cartoon(cr, ink::white, my, my + h * 0.08, 1.5);
+        paint::cartoon(cr, ink::white, my, my + h * 0.065, 1.2);
     }
+}
+
+// The mark of jewel kind `kind`: that jewel's silhouette, pale on a dark disc. The tint
+// of a board monster colours the silhouette and leaves the disc dark, so the shape
+// reads in any colour and to players who cannot tell the colours apart.
+void bossMark(cairo_t* cr, double w, double h, int kind) {
+    double r = std::min(w, h) / 2 - 1.5;
+    cairo_arc(cr, w / 2, h / 2, r, 0, 2 * kPi);
+    paint::color(cr, ink::outline);
+    cairo_fill_preserve(cr);
+    paint::stroke(cr, ink::white, 1.5, 0.9);
+    double y = h / 2 - r * 0.04, size = r * 1.5;
+    paint::color(cr, ink::white);
+    Monster::silhouette(cr, kind, w / 2, y, size);
+    Monster::eyePath(cr, kind, w / 2, y, size);
+    paint::color(cr, ink::outline);
+    cairo_fill(cr);
 }
 
 void bossCrown(cairo_t* cr, double w, double h) {
@@ -307,31 +325,36 @@ SkeletonMaker::Skeleton SkeletonMaker::homeStar() {
 
 SkeletonMaker::Skeleton SkeletonMaker::iceBoss() {
     Skeleton s;
-    s.width = 190;
-    s.height = 200;
-    // The origin is the boss's centre (the middle of its four cells); feet at -70.
+    s.width = 146;
+    s.height = 146;
+    // The origin is the centre of the creature. The boss stands on the corner of four
+    // cells and the board monsters (the same skeleton at half size) in one cell: standing
+    // it stays inside 146 x 146, so neither ever covers a neighbouring piece.
     s.parts = {
-        {"foot", 54, 30, 0, 0, bossFoot},
-        {"arm", 52, 84, 0, -30, bossArm},
-        {"body", 164, 150, 0, 0, bossBody},
-        {"crown", 110, 58, 0, 20, bossCrown},
-        {"ball", 46, 46, 0, 0, iceBall},
+        {"foot", 38, 22, 0, 0, bossFoot},
+        {"arm", 36, 58, 0, -20, bossArm},
+        {"body", 124, 112, 0, 0, bossBody},
+        {"crown", 78, 40, 0, 12, bossCrown},
+        {"ball", 32, 32, 0, 0, iceBall},
     };
-    s.bones = {{"root", "", 0, 0, 0},           {"foot_l", "root", -38, -70, 0},
-               {"foot_r", "root", 38, -70, 0},  {"hips", "root", 0, -60, 0},
-               {"body", "hips", 0, 68, 0},      {"crown", "body", 0, 62, 0},
-               {"arm_l", "body", -74, 6, 0},    {"arm_r", "body", 74, 6, 0},
-               {"ball", "arm_r", 0, -70, 0}};
+    for (int kind = 1; kind <= 5; ++kind)
+        s.parts.push_back({"mark" + std::to_string(kind), 50, 50, 0, -27,
+                           [kind](cairo_t* cr, double w, double h) { bossMark(cr, w, h, kind); }});
+    s.bones = {{"root", "", 0, 0, 0},           {"foot_l", "root", -26, -58, 0},
+               {"foot_r", "root", 26, -58, 0},  {"hips", "root", 0, -48, 0},
+               {"body", "hips", 0, 48, 0},      {"crown", "body", 0, 42, 0},
+               {"arm_l", "body", -48, 2, 0},    {"arm_r", "body", 48, 2, 0},
+               {"ball", "arm_r", 0, -48, 0}};
     s.slots = {{"foot_l", "foot_l", "foot"}, {"foot_r", "foot_r", "foot"}, {"arm_l", "arm_l", "arm"},
-               {"crown", "crown", "crown"},  {"body", "body", "body"},     {"arm_r", "arm_r", "arm"},
-               {"ball", "ball", ""}};
+               {"crown", "crown", "crown"},  {"body", "body", "body"},     {"mark", "body", ""},
+               {"arm_r", "arm_r", "arm"},    {"ball", "ball", ""}};
     const std::vector<std::string> all = {"foot_l", "foot_r", "arm_l", "crown", "body", "arm_r"};
 
     Animation stand{"stand", 1.6, {}, {}, {}};
     stand.bones.push_back({"body", {}, {k(0, 0, 0), k(0.8, 0, -4), k(1.6, 0, 0)},
                            {k(0, 1, 1), k(0.8, 1.05, 0.96), k(1.6, 1, 1)}});
-    stand.bones.push_back({"arm_l", {k(0, 0), k(0.8, -10), k(1.6, 0)}, {}, {}});
-    stand.bones.push_back({"arm_r", {k(0, 0), k(0.8, 10), k(1.6, 0)}, {}, {}});
+    stand.bones.push_back({"arm_l", {k(0, 0), k(0.8, -6), k(1.6, 0)}, {}, {}});
+    stand.bones.push_back({"arm_r", {k(0, 0), k(0.8, 6), k(1.6, 0)}, {}, {}});
     stand.bones.push_back({"crown", {k(0, 0), k(0.4, 3), k(1.2, -3), k(1.6, 0)}, {}, {}});
 
     Animation fire{"fire", 0.9, {}, {}, {}};
@@ -339,7 +362,7 @@ SkeletonMaker::Skeleton SkeletonMaker::iceBoss() {
     fire.bones.push_back({"arm_l", {k(0, 0), k(0.3, -40), k(0.6, -10), k(0.9, 0)}, {}, {}});
     fire.bones.push_back({"body", {k(0, 0), k(0.3, 8), k(0.5, -10), k(0.9, 0)}, {},
                           {k(0, 1, 1), k(0.3, 0.95, 1.06), k(0.5, 1.08, 0.94), k(0.9, 1, 1)}});
-    fire.bones.push_back({"ball", {k(0, 0), k(0.45, 240)}, {k(0, 0, 0), k(0.3, 0, 0), k(0.45, 0, -60)},
+    fire.bones.push_back({"ball", {k(0, 0), k(0.45, 240)}, {k(0, 0, 0), k(0.3, 0, 0), k(0.45, 0, -42)},
                           {k(0, 0.4, 0.4), k(0.3, 1.2, 1.2), k(0.45, 0.6, 0.6)}});
     fire.slots.push_back({"ball", {}, {{0.1, "ball"}, {0.45, ""}}});
     fire.events = {{0.2, "charge", 0, 0, "ice"}, {0.45, "shoot", 3, 0.45f, "ice"}};
@@ -364,7 +387,47 @@ SkeletonMaker::Skeleton SkeletonMaker::iceBoss() {
     death.events = {{0.3, "fall", 0, 0, ""}};
 
     s.animations = {stand, fire, damage, death};
+    // "colour1" to "colour5", played looping on a track of their own, show the mark of
+    // that jewel kind on the belly whatever the creature does on track 0.
+    for (int kind = 1; kind <= 5; ++kind) {
+        Animation mark{"colour" + std::to_string(kind), 0, {}, {}, {}};
+        mark.slots.push_back({"mark", {}, {{0, "mark" + std::to_string(kind)}}});
+        s.animations.push_back(mark);
+    }
     return s;
+}
+
+void SkeletonMaker::drawIceBoss(cairo_t* cr, double cx, double cy, double size,
+                                const std::function<void(cairo_t*, double w, double h)>& belly) {
+    Skeleton sk = iceBoss();
+    auto boneAt = [&sk](const std::string& name) {
+        double x = 0, y = 0;
+        for (std::string n = name; !n.empty();) {
+            auto b = std::find_if(sk.bones.begin(), sk.bones.end(), [&n](const Bone& bone) { return bone.name == n; });
+            if (b == sk.bones.end()) break;
+            x += b->x;
+            y += b->y;
+            n = b->parent;
+        }
+        return std::pair{x, y};
+    };
+    double s = size / std::max(sk.width, sk.height);
+    auto place = [&](const Part& p, double bx, double by, const std::function<void(cairo_t*, double, double)>& draw) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + (bx + p.x - p.w / 2.0) * s, cy - (by + p.y + p.h / 2.0) * s);
+        cairo_scale(cr, s, s);
+        draw(cr, p.w, p.h);
+        cairo_restore(cr);
+    };
+    for (const Slot& slot : sk.slots) {
+        std::string attachment = slot.attachment;
+        if (slot.name == "mark" && belly) attachment = "mark1";
+        auto part = std::find_if(sk.parts.begin(), sk.parts.end(),
+                                 [&attachment](const Part& p) { return p.name == attachment; });
+        if (attachment.empty() || part == sk.parts.end()) continue;
+        auto [bx, by] = boneAt(slot.bone);
+        place(*part, bx, by, slot.name == "mark" ? belly : part->draw);
+    }
 }
 
 // --- output ----------------------------------------------------------------------

@@ -7,7 +7,9 @@
 // The three skeletons and their animation names are the ones the game plays: the
 // home screen's monster ("animation") and star ("normal"), and the ice boss, also
 // used at half size and tinted for the board monsters ("stand", "fire", "damage",
-// "death"). The boss art is pale so that the monsters' tints read clearly.
+// "death"). The boss art is pale so that the monsters' tints read clearly; a monster
+// also wears the silhouette of the jewel that kills it on its belly ("colour1" to
+// "colour5", played on a second track), so its colour is told by shape as well.
 #pragma once
 
 #include <functional>
@@ -78,6 +80,11 @@ public:
     static Skeleton homeMonster();
     static Skeleton homeStar();
     static Skeleton iceBoss();
+    // The ice boss in its setup pose as one flat picture, centred at (cx, cy) and fitting
+    // a square of side size (the goal icons of the boss and monster levels); `belly`, when
+    // set, is drawn over the belly where a board monster wears its mark.
+    static void drawIceBoss(cairo_t* cr, double cx, double cy, double size,
+                            const std::function<void(cairo_t*, double w, double h)>& belly = {});
     // Writes dir/skeleton.json, dir/skeleton.atlas and dir/skeleton.png.
     static void write(Studio& studio, const std::string& dir, const Skeleton& skeleton);
     static std::string json(const Skeleton& skeleton);

@@ -15,6 +15,7 @@
 #include "tools/assetgen/Dice.h"
 #include "tools/assetgen/JewelPainter.h"
 #include "tools/assetgen/Monster.h"
+#include "tools/assetgen/SkeletonMaker.h"
 #include "tools/assetgen/Studio.h"
 #include "tools/assetgen/UiKit.h"
 
@@ -149,8 +150,11 @@ void TilesetPainter::jewelMarker(cairo_t* cr, const Studio& studio, int effect) 
 }
 
 void TilesetPainter::rock(cairo_t* cr, int level) {
-    static const Rgb kinds[] = {Rgb::hex(0xd9b98c), Rgb::hex(0xa7a39e), Rgb::hex(0x7f8a86),
-                                Rgb::hex(0x6a6478), Rgb::hex(0x454152)};
+    // One stone for every level (the goal icon shows level 1 and must look like the rocks
+    // on the board); a tougher rock is a shade darker and carries more: a crack, moss,
+    // an iron band, a gold band, and one white dot per hit left.
+    static const Rgb kinds[] = {Rgb::hex(0xb3b6b9), Rgb::hex(0xa2a6aa), Rgb::hex(0x92979c),
+                                Rgb::hex(0x81868d), Rgb::hex(0x71757d)};
     Rgb base = kinds[std::min(level, 5) - 1];
     paint::shadow(cr, kMid, 66, 30, 7, 0.35);
     boulderPath(cr, 34, 40 + level);
@@ -168,6 +172,13 @@ void TilesetPainter::rock(cairo_t* cr, int level) {
     cairo_line_to(cr, 46, 34);
     cairo_line_to(cr, 62, 44);
     paint::stroke(cr, base.darker(0.45), 2, 0.8);
+    if (level >= 2) {
+        cairo_move_to(cr, 50, 24);
+        cairo_line_to(cr, 45, 33);
+        cairo_line_to(cr, 51, 39);
+        cairo_line_to(cr, 46, 48);
+        paint::stroke(cr, base.darker(0.55), 2.2, 0.9);
+    }
     if (level >= 3) {
         paint::ellipse(cr, 24, 22, 10, 6);
         paint::color(cr, Rgb::hex(0x6fbf4a), 0.9);
@@ -312,45 +323,22 @@ void TilesetPainter::forbidden(cairo_t* cr) {
 }
 
 void TilesetPainter::enemy(cairo_t* cr, bool boss) {
-    double r = boss ? 30 : 26;
-    if (boss) {
-        paint::star(cr, kMid, 16, 18, 9, 5, -90, 0.3);
-        paint::cartoon(cr, ink::gold, 0, 30, 2.5);
-    }
-    for (double side : {-1.0, 1.0}) {
-        cairo_move_to(cr, kMid + side * r * 0.5, kMid - r * 0.6);
-        cairo_line_to(cr, kMid + side * r * 0.95, kMid - r * 1.2);
-        cairo_line_to(cr, kMid + side * r * 0.9, kMid - r * 0.4);
-        cairo_close_path(cr);
-        paint::cartoon(cr, Rgb::hex(0x9fe0ff), kMid - r * 1.2, kMid - r * 0.4, 2.4);
-    }
-    cairo_arc(cr, kMid, kMid + 4, r, 0, 2 * kPi);
-    paint::cartoon(cr, Rgb::hex(0xe6f6ff), kMid + 4 - r, kMid + 4 + r, 3);
-    for (double side : {-1.0, 1.0}) {
-        cairo_arc(cr, kMid + side * r * 0.36, kMid - 1, r * 0.2, 0, 2 * kPi);
-        paint::color(cr, ink::white);
-        cairo_fill_preserve(cr);
-        paint::stroke(cr, ink::outline, 2);
-        cairo_arc(cr, kMid + side * r * 0.32, kMid + 1, r * 0.1, 0, 2 * kPi);
-        paint::color(cr, ink::outline);
-        cairo_fill(cr);
-        cairo_move_to(cr, kMid + side * r * 0.62, kMid - r * 0.38);
-        cairo_line_to(cr, kMid + side * r * 0.12, kMid - r * 0.22);
-        paint::stroke(cr, ink::outline, 2.5);
-    }
-    cairo_move_to(cr, kMid - r * 0.42, kMid + r * 0.45);
-    cairo_curve_to(cr, kMid - r * 0.2, kMid + r * 0.3, kMid + r * 0.2, kMid + r * 0.3,
-                   kMid + r * 0.42, kMid + r * 0.45);
-    paint::stroke(cr, ink::outline, 2.5);
-    for (double side : {-1.0, 1.0}) {
-        cairo_move_to(cr, kMid + side * r * 0.3, kMid + r * 0.36);
-        cairo_line_to(cr, kMid + side * r * 0.22, kMid + r * 0.6);
-        cairo_line_to(cr, kMid + side * r * 0.12, kMid + r * 0.33);
-        cairo_close_path(cr);
-        paint::color(cr, ink::white);
-        cairo_fill_preserve(cr);
-        paint::stroke(cr, ink::outline, 1.3);
-    }
+    // The goal icons show the creature the board shows: the boss as it stands, a monster
+    // with a rainbow badge where its belly mark changes colour every move.
+    if (boss) return SkeletonMaker::drawIceBoss(cr, kMid, kMid, kT - 2);
+    SkeletonMaker::drawIceBoss(cr, kMid, kMid, kT - 2, [](cairo_t* c, double w, double h) {
+        double r = std::min(w, h) / 2 - 1.5;
+        cairo_arc(c, w / 2, h / 2, r, 0, 2 * kPi);
+        paint::color(c, ink::outline);
+        cairo_fill(c);
+        for (int k = 0; k < 5; ++k) {
+            cairo_move_to(c, w / 2, h / 2);
+            cairo_arc(c, w / 2, h / 2, r * 0.72, k * 2 * kPi / 5 - kPi / 2, (k + 1) * 2 * kPi / 5 - kPi / 2);
+            cairo_close_path(c);
+            paint::color(c, Monster::colour(k + 1));
+            cairo_fill(c);
+        }
+    });
 }
 
 void TilesetPainter::bomb(cairo_t* cr) {

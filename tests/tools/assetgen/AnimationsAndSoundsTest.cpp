@@ -89,6 +89,46 @@ TEST_F(GeneratedSkeletons, EveryNamedAnimationPlaysToItsEndWithMotion) {
     }
 }
 
+// The board monster is the boss skeleton at half size in one cell, the boss stands on the
+// corner of four: standing, neither may reach over a neighbouring piece. A monster shows
+// the jewel that kills it on its belly ("colourK" on a track of its own); the boss shows
+// none.
+TEST_F(GeneratedSkeletons, IceBossFitsItsCellsAndWearsTheMarkItIsGiven) {
+    std::string dir = std::string(PQ_ASSET_DIR) + "/boss/ice/";
+    SkeletonAnimation* s = SkeletonAnimation::createWithFile(dir + "skeleton.json", dir + "skeleton.atlas", 0.5f);
+    ASSERT_NE(s, nullptr);
+    const SkeletonData& data = s->getSkeleton().getData();
+    int mark = data.findSlot("mark");
+    ASSERT_GE(mark, 0);
+    ASSERT_TRUE(s->setAnimation(0, "stand", true));
+    s->update(0);
+    EXPECT_LT(s->getSkeleton().getSlots()[size_t(mark)].attachment, 0) << "the boss wears a mark";
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(s->setAnimation(1, "colour" + std::to_string(kind), true));
+        float left = 0, right = 0, bottom = 0, top = 0;
+        for (float t = 0; t < 2.0f; t += kFrame) {
+            s->update(kFrame);
+            const Skeleton& sk = s->getSkeleton();
+            ASSERT_EQ(sk.getSlots()[size_t(mark)].attachment, data.findAttachment("mark" + std::to_string(kind)));
+            for (size_t i = 0; i < sk.getSlots().size(); ++i) {
+                int a = sk.getSlots()[i].attachment;
+                if (a < 0) continue;
+                const AffineTransform& world = sk.getBones()[size_t(data.slots[i].bone)].world;
+                for (Vec2 corner : data.attachments[size_t(a)].corners) {
+                    Vec2 p = world.apply(corner);
+                    left = std::min(left, p.x), right = std::max(right, p.x);
+                    bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+                }
+            }
+        }
+        EXPECT_GE(left, -38.5f);
+        EXPECT_LE(right, 38.5f);
+        EXPECT_GE(bottom, -38.5f);
+        EXPECT_LE(top, 38.5f);
+    }
+}
+
 TEST(GeneratedSounds, EffectsAreShortAndTheTuneLoopsWithoutAJump) {
     const char* effects[] = {"bomb_explode.mp3",   "drop.mp3",          "fix_explodea.mp3", "jewels_hints.mp3",
                              "jewels_matched.mp3", "thunder_flash.mp3", "timewarning.mp3"};
