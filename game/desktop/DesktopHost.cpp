@@ -87,7 +87,7 @@ struct DesktopHost::State {
 
 std::vector<HostProduct> HostSettings::defaultProducts() {
     return {{products::HAMMER, "5 Hammers", "$0.99"},
-            {products::MOVE, "5 Extra Moves", "$0.99"},
+            {products::MOVE, "5 Moves", "$0.99"},
             {products::LIFE, "5 Lives", "$1.99"}};
 }
 

@@ -1,4 +1,5 @@
 #include "engine/io/UserDefault.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/app/StoredKeys.h"
 #include "tests/game/bridge/BridgeTestSupport.h"
@@ -148,6 +149,39 @@ TEST_F(StoreTest, AFrameUsedWithoutItsProductsIsNeverFilled) {
     frames(1);
     EXPECT_EQ(productMenu(lives), nullptr);
     EXPECT_EQ(scene->moves, 5) << "the purchase still credits";
+}
+
+}  // namespace
+
+namespace {
+
+// Renders the store open, mid-purchase and after the answer into the build directory
+// (store-open.png, store-buying.png, store-bought.png) for a look by eye.
+TEST_F(StoreTest, ScreenshotsOfTheStore) {
+    auto* scene = stage();
+    if (engine::Sprite* bg = engine::Sprite::create("bgr.jpg")) {
+        bg->setPosition(engine::VisibleRect::center());
+        scene->addChild(bg, -1);
+    }
+    desktop::DesktopHost::getInstance()->install({});
+    StoreFrame* popup = scene->openShop();
+    frames(6);
+    ASSERT_NE(productMenu(popup), nullptr);
+    engine::SoftwareRenderer software;
+    auto shot = [&](const char* file) {
+        director->setRenderer(&software);
+        frames(1);
+        std::string path = std::string(PQ_BINARY_DIR) + "/" + file;
+        EXPECT_TRUE(software.savePNG(path)) << path;
+        director->setRenderer(&renderer);
+    };
+    shot("store-open.png");
+    tap(productMenu(popup)->getChildByTag(ShopStore::TAG_MOVE));
+    shot("store-buying.png");
+    frames(4);
+    shot("store-bought.png");
+    frames(80);
+    EXPECT_EQ(scene->moves, 5);
 }
 
 }  // namespace
