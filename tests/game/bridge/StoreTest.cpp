@@ -156,32 +156,38 @@ TEST_F(StoreTest, AFrameUsedWithoutItsProductsIsNeverFilled) {
 namespace {
 
 // Renders the store open, mid-purchase and after the answer into the build directory
-// (store-open.png, store-buying.png, store-bought.png) for a look by eye.
+// (store-open-WxH.png, store-buying-WxH.png, store-bought-WxH.png) for a look by eye.
 TEST_F(StoreTest, ScreenshotsOfTheStore) {
-    auto* scene = stage();
-    if (engine::Sprite* bg = engine::Sprite::create("bgr.jpg")) {
-        bg->setPosition(engine::VisibleRect::center());
-        scene->addChild(bg, -1);
-    }
     desktop::DesktopHost::getInstance()->install({});
-    StoreFrame* popup = scene->openShop();
-    frames(6);
-    ASSERT_NE(productMenu(popup), nullptr);
-    engine::SoftwareRenderer software;
-    auto shot = [&](const char* file) {
-        director->setRenderer(&software);
-        frames(1);
-        std::string path = std::string(PQ_BINARY_DIR) + "/" + file;
-        EXPECT_TRUE(software.savePNG(path)) << path;
-        director->setRenderer(&renderer);
-    };
-    shot("store-open.png");
-    tap(productMenu(popup)->getChildByTag(ShopStore::TAG_MOVE));
-    shot("store-buying.png");
-    frames(4);
-    shot("store-bought.png");
-    frames(80);
-    EXPECT_EQ(scene->moves, 5);
+    for (auto [w, h] : {std::pair{640, 960}, std::pair{720, 1280}}) {
+        director->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        director->setDesignResolutionSize(640, static_cast<float>(h * 640 / w), engine::ResolutionPolicy::ExactFit);
+        engine::VisibleRect::reset();
+        auto* scene = stage();
+        if (engine::Sprite* bg = engine::Sprite::create("bgr.jpg")) {
+            bg->setPosition(engine::VisibleRect::center());
+            scene->addChild(bg, -1);
+        }
+        StoreFrame* popup = scene->openShop();
+        frames(6);
+        ASSERT_NE(productMenu(popup), nullptr);
+        engine::SoftwareRenderer software;
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        auto shot = [&](const std::string& what) {
+            director->setRenderer(&software);
+            frames(1);
+            std::string path = std::string(PQ_BINARY_DIR) + "/store-" + what + "-" + size + ".png";
+            EXPECT_TRUE(software.savePNG(path)) << path;
+            director->setRenderer(&renderer);
+        };
+        shot("open");
+        tap(productMenu(popup)->getChildByTag(ShopStore::TAG_MOVE));
+        shot("buying");
+        frames(4);
+        shot("bought");
+        frames(80);
+        EXPECT_EQ(scene->moves, 5);
+    }
 }
 
 }  // namespace
