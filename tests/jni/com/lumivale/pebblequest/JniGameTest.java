@@ -58,6 +58,8 @@ public final class JniGameTest {
         GameBridge.nativeReceive("not json");
         GameBridge.nativeReceive("{\"calling_method_name\":\"ReceiveSelector\",\"calling_method_params\":"
             + "[".repeat(100000) + "]".repeat(100000) + "}");
+        GameBridge.nativeReceive("{\"calling_method_name\":\"ReceiveSelector\",\"calling_method_params\":"
+            + "{\"x\":" + "[".repeat(5000) + "]".repeat(5000) + "}}");
         GameBridge.nativeReceive(envelope("{\"action\":\"buy_item\",\"id\":{\"x\":1}}"));
         GameBridge.nativeReceive(envelope("{\"action\":\"login_facebook\",\"id\":\"x\ud800\"}"));
         frames(2);
