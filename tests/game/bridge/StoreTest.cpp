@@ -104,6 +104,30 @@ TEST_F(StoreTest, AFailureCreditsNothingAndLeavesTheStoreOpen) {
     EXPECT_TRUE(popup->showing);
 }
 
+TEST_F(StoreTest, TheNoticeTakesOneAnswerWhileEveryPurchaseStillCredits) {
+    auto* scene = stage();
+    deliver(productsBody());
+    frames(1);
+    StoreFrame* popup = scene->openShop();
+    // A late purchase from an earlier run reaches an open store with no notice up.
+    deliver(R"({"action":"buy_item","id":"com.lumivale.pebblequest.life"})");
+    frames(1);
+    EXPECT_EQ(scene->lives, 5);
+    EXPECT_EQ(popup->store.busyPopup(), nullptr);
+
+    tap(productMenu(popup)->getChildByTag(ShopStore::TAG_HAMMER));
+    deliver(R"({"action":"buy_item","id":"com.lumivale.pebblequest.hammer"})");
+    deliver(R"({"action":"buy_fail"})");
+    deliver(R"({"action":"buy_item","id":"com.lumivale.pebblequest.hammer"})");
+    frames(1);
+    EXPECT_EQ(texts(popup->store.busyPopup()), std::vector<std::string>{"Buy success!"});
+    EXPECT_EQ(scene->hammers, 10);
+    frames(75);
+    EXPECT_EQ(popup->store.busyPopup(), nullptr);
+    EXPECT_TRUE(popup->showing);
+    EXPECT_EQ(scene->hammers, 10);
+}
+
 TEST_F(StoreTest, ProductsArrivingAfterTheStoreClosedFillTheListButBuildNothing) {
     auto* scene = stage();
     StoreFrame* popup = scene->openShop();
