@@ -165,6 +165,14 @@ DesktopHost* DesktopHost::getInstance() {
 
 void DesktopHost::destroyInstance() { slot().reset(); }
 
+DesktopHost* installDesktopHost(const std::string& path) {
+    HostSettings settings;
+    loadHostSettings(path, settings);
+    DesktopHost* host = DesktopHost::getInstance();
+    host->install(settings);
+    return host;
+}
+
 DesktopHost::DesktopHost() : state_(std::make_shared<State>()) {}
 
 DesktopHost::~DesktopHost() { uninstall(); }

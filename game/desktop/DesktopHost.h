@@ -53,6 +53,11 @@ std::string defaultSettingsPath();
 // "success", "fail" or "none"; false for anything else.
 bool parsePurchaseReply(const std::string& text, PurchaseReply& out);
 
+class DesktopHost;
+// The program's one-line set-up: settings from `path` (defaults when missing or malformed),
+// then install() on the host. Answers the host.
+DesktopHost* installDesktopHost(const std::string& path = defaultSettingsPath());
+
 class DesktopHost {
 public:
     static DesktopHost* getInstance();

@@ -132,6 +132,10 @@ TEST_F(DesktopHostTest, SettingsFileOverridesDefaultsAndABadOneIsRefused) {
         EXPECT_EQ(s.purchase, desktop::PurchaseReply::Success);
         EXPECT_EQ(logLines.size(), 1u);
     }
+    std::ofstream(dir + "fail.json") << R"({"purchase":"fail"})";
+    DesktopHost* host = desktop::installDesktopHost(dir + "fail.json");
+    EXPECT_EQ(host->settings().purchase, desktop::PurchaseReply::Fail);
+
     desktop::PurchaseReply r;
     EXPECT_TRUE(desktop::parsePurchaseReply("none", r));
     EXPECT_EQ(r, desktop::PurchaseReply::None);
