@@ -27,7 +27,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/Renderer.h"
+#include "engine/backend/NullRenderer.h"
 #include "engine/scene/Director.h"
 #include "game/app/GameApplication.h"
 #include "game/bridge/BridgeMessages.h"

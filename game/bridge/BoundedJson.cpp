@@ -1,53 +1,22 @@
 #include "game/bridge/BoundedJson.h"
 
-#include <rapidjson/error/en.h>
-
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/base/Json.h"
+
 namespace bridge {
 
-int jsonNestingDepth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-            continue;
-        }
-        if (ch == '"') {
-            inString = true;
-        } else if (ch == '{' || ch == '[') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return limit + 1;
-        } else if ((ch == '}' || ch == ']') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-bool parseBounded(const std::string& text, rapidjson::Document& doc, std::string& why, int maxDepth,
+bool parseBounded(const std::string& text, rapidjson::Document& doc, std::string& why, unsigned maxDepth,
                   size_t maxBytes) {
     doc.SetNull();
     if (text.size() > maxBytes) {
         why = "too large (" + std::to_string(text.size()) + " bytes)";
         return false;
     }
-    if (jsonNestingDepth(text, maxDepth) > maxDepth) {
-        why = "nested too deeply";
-        return false;
-    }
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        why = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
-              std::to_string(doc.GetErrorOffset()) + ")";
-        doc.SetNull();
-        return false;
-    }
-    return true;
+    engine::JsonOptions options;
+    options.maxDepth = maxDepth;
+    return engine::parseJson(text, doc, &why, options);
 }
 
 namespace {

@@ -1,10 +1,9 @@
 // Reading JSON that comes from outside the process (the app's host part, settings files)
 // without letting its shape hurt us, and writing values into hand-built JSON texts.
 //
-// parseBounded() refuses texts over a size limit or nested deeper than a depth limit before
-// RapidJSON builds anything, and then parses iteratively, so neither a huge body nor
-// "[[[[…" can exhaust memory or the stack. The depth scan is a separate small function so a
-// shared engine helper can take its place later without touching the callers.
+// parseBounded() refuses texts over a size limit before reading them, and reads the rest
+// with the engine's parser and a depth limit well below the engine's, so neither a huge
+// body nor "[[[[…" costs memory or stack, and what the handlers walk is small.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -14,17 +13,13 @@
 
 namespace bridge {
 
-inline constexpr int kMaxJsonDepth = 16;
+inline constexpr unsigned kMaxJsonDepth = 16;
 inline constexpr size_t kMaxJsonBytes = 64 * 1024;
 
-// Deepest nesting of objects and arrays in `text`, brackets inside strings ignored; stops
-// counting (and answers limit + 1) as soon as `limit` is exceeded.
-int jsonNestingDepth(const std::string& text, int limit);
-
-// False, with `why` set ("too large", "nested too deeply", "not JSON"), when the text is
-// refused; `doc` is then left empty.
+// False, with `why` set ("too large (N bytes)", or the parser's one line, e.g. "nested
+// deeper than 16 levels at offset 16"), when the text is refused; `doc` is then null.
 bool parseBounded(const std::string& text, rapidjson::Document& doc, std::string& why,
-                  int maxDepth = kMaxJsonDepth, size_t maxBytes = kMaxJsonBytes);
+                  unsigned maxDepth = kMaxJsonDepth, size_t maxBytes = kMaxJsonBytes);
 
 // `value` as the content of a JSON string (no surrounding quotes): quote, backslash and
 // control characters escaped, invalid UTF-8 replaced by U+FFFD, so that whatever the value

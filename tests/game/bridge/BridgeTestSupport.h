@@ -17,7 +17,7 @@
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "engine/render/Renderer.h"
+#include "engine/backend/NullRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"

@@ -78,8 +78,8 @@ TEST(Envelope, DecodingRefusesWhatIsNotAnEnvelope) {
         std::string text;
         const char* why;
     } cases[] = {
-        {"", "not JSON"},
-        {"not json", "not JSON"},
+        {"", "document is empty"},
+        {"not json", "Invalid value"},
         {"[1,2]", "not a JSON object"},
         {R"({"calling_method_params":{}})", "calling_method_name"},
         {R"({"calling_method_name":7,"calling_method_params":{}})", "calling_method_name"},
@@ -88,10 +88,10 @@ TEST(Envelope, DecodingRefusesWhatIsNotAnEnvelope) {
         {R"({"calling_method_name":"ReceiveSelector","calling_method_params":"{}"})", "calling_method_params"},
         {R"({"calling_method_name":"ReceiveSelector","calling_method_params":)" + std::string(5000, '[') +
              std::string(5000, ']') + "}",
-         "nested too deeply"},
+         "nested deeper"},
         {R"({"calling_method_name":"R","calling_method_params":{"a":")" + std::string(100000, 'x') + "\"}}",
          "too large"},
-        {"{\"calling_method_name\":\"R\xFF\",\"calling_method_params\":{}}", "not JSON"},
+        {"{\"calling_method_name\":\"R\xFF\",\"calling_method_params\":{}}", "Invalid encoding"},
     };
     for (const Case& c : cases) {
         std::string method, params, why;
@@ -106,15 +106,14 @@ TEST(Envelope, DecodingRefusesWhatIsNotAnEnvelope) {
     EXPECT_EQ(params, R"({"action":"buy_fail"})");
 }
 
-TEST(BoundedJson, DepthCountsBracketsOutsideStringsOnly) {
-    EXPECT_EQ(bridge::jsonNestingDepth(R"({"a":[1,{"b":"[[[["}]})", 16), 3);
-    EXPECT_EQ(bridge::jsonNestingDepth(R"(["\"[", "\\", [[]]])", 16), 3);
-    EXPECT_EQ(bridge::jsonNestingDepth(std::string(100, '{'), 16), 17);
+TEST(BoundedJson, SixteenLevelsAreReadAndSeventeenRefused) {
     rapidjson::Document d;
     std::string why;
     EXPECT_TRUE(bridge::parseBounded(std::string(16, '[') + std::string(16, ']'), d, why));
     EXPECT_FALSE(bridge::parseBounded(std::string(17, '[') + std::string(17, ']'), d, why));
+    EXPECT_NE(why.find("nested deeper than 16 levels"), std::string::npos) << why;
     EXPECT_TRUE(d.IsNull());
+    EXPECT_TRUE(bridge::parseBounded(R"(["[[[[[[[[[[[[[[[[[[[["])", d, why)) << "brackets in strings do not count";
 }
 
 }  // namespace

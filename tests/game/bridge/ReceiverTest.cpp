@@ -121,7 +121,7 @@ TEST_F(ReceiverTest, MalformedBodiesAreDroppedWithOneLineEach) {
         {R"({"action":"loading_shop","products":{"id":"x"}})", "\"products\" is not a list"},
         {R"({"action":"loading_shop","products":[{"name":"a","id":"b"}]})", "a product lacks"},
         {R"({"action":"loading_shop","products":["x"]})", "a product lacks"},
-        {R"({"action":"loading_shop","products":[)" + std::string(20, '[') + std::string(20, ']') + "]}", "nested too deeply"},
+        {R"({"action":"loading_shop","products":[)" + std::string(20, '[') + std::string(20, ']') + "]}", "nested deeper"},
     };
     for (const Case& c : cases) {
         logLines.clear();

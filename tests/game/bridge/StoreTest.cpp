@@ -1,5 +1,5 @@
 #include "engine/io/UserDefault.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/app/StoredKeys.h"
 #include "tests/game/bridge/BridgeTestSupport.h"
