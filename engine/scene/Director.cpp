@@ -19,6 +19,8 @@ namespace {
 // While the director is being destroyed the slot already reads null, so nodes freed by its
 // teardown see no director.
 std::unique_ptr<Director>& slot() {
+    // Made first so that it is destroyed last: a director freed at exit still leaves it.
+    FrameHooks::instance();
     static std::unique_ptr<Director> instance;
     return instance;
 }
