@@ -20,6 +20,8 @@ namespace engine {
 namespace {
 
 std::unique_ptr<NativeBridge>& slot() {
+    // Made first so that it is destroyed last: a bridge freed at exit still leaves it.
+    FrameHooks::instance();
     static std::unique_ptr<NativeBridge> instance;
     return instance;
 }

@@ -28,6 +28,9 @@ namespace engine {
 namespace {
 
 std::unique_ptr<HttpClient>& slot() {
+    // Made first so that it is destroyed last: the worker of a client freed at exit may
+    // still be posting to it until it is joined.
+    MainThreadQueue::instance();
     static std::unique_ptr<HttpClient> instance;
     return instance;
 }

@@ -19,6 +19,8 @@ namespace {
 // While the director is being destroyed the slot already reads null, so nodes freed by its
 // teardown see no director.
 std::unique_ptr<Director>& slot() {
+    // Made first so that it is destroyed last: a director freed at exit still leaves it.
+    FrameHooks::instance();
     static std::unique_ptr<Director> instance;
     return instance;
 }
@@ -34,17 +36,8 @@ Director* Director::getInstanceIfAlive() { return slot().get(); }
 void Director::destroyInstance() {
     if (!slot()) return;
     Director* d = slot().get();
-    if (d->runningScene_) {
-        d->runningScene_->onExitTransitionDidStart();
-        d->runningScene_->onExit();
-        d->runningScene_->cleanup();
-        d->runningScene_->release();
-        d->runningScene_ = nullptr;
-    }
-    if (d->nextScene_) {
-        d->nextScene_->release();
-        d->nextScene_ = nullptr;
-    }
+    d->endRunningScene();
+    d->nextScene_ = nullptr;
     AutoreleasePool::instance().drain();
     d->actionManager_->removeAllActions();
     AutoreleasePool::instance().drain();
@@ -108,22 +101,19 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
-    scene->retain();
-    if (nextScene_) nextScene_->release();
     nextScene_ = scene;
 }
 
 void Director::setNextScene() {
-    bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_) != nullptr;
-    bool newIsTransition = dynamic_cast<TransitionScene*>(nextScene_) != nullptr;
+    bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;
+    bool newIsTransition = dynamic_cast<TransitionScene*>(nextScene_.get()) != nullptr;
     // A transition takes over the outgoing scene and ends it itself.
     if (runningScene_ && !newIsTransition) {
         runningScene_->onExitTransitionDidStart();
         runningScene_->onExit();
         runningScene_->cleanup();
     }
-    if (runningScene_) runningScene_->release();
-    runningScene_ = nextScene_;
+    runningScene_ = std::move(nextScene_);
     nextScene_ = nullptr;
     // A scene handed over by a transition has already entered.
     if (runningScene_ && !runningIsTransition) {
@@ -134,13 +124,7 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt) {
     if (ended_) {
-        if (runningScene_) {
-            runningScene_->onExitTransitionDidStart();
-            runningScene_->onExit();
-            runningScene_->cleanup();
-            runningScene_->release();
-            runningScene_ = nullptr;
-        }
+        endRunningScene();
         AutoreleasePool::instance().drain();
         return;
     }
@@ -153,6 +137,16 @@ void Director::mainLoop(float dt) {
     drawScene();
     ++totalFrames_;
     AutoreleasePool::instance().drain();
+}
+
+// The scene leaves the director's hands before it is released, so whatever its teardown
+// frees sees no running scene.
+void Director::endRunningScene() {
+    if (!runningScene_) return;
+    runningScene_->onExitTransitionDidStart();
+    runningScene_->onExit();
+    runningScene_->cleanup();
+    runningScene_ = nullptr;
 }
 
 void Director::drawScene() {

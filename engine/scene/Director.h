@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/FrameHooks.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -65,7 +66,7 @@ public:
     void runWithScene(Scene* scene);
     // Takes effect in the current frame, after timers and actions have run.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getRunningScene() const { return runningScene_.get(); }
     // Asks the platform loop to end; the running scene is ended on the next frame.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
@@ -96,6 +97,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void endRunningScene();
     void updateRendererView();
 
     std::unique_ptr<Scheduler> scheduler_;
@@ -103,9 +105,8 @@ private:
     std::unique_ptr<TouchDispatcher> touchDispatcher_;
     std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
     Renderer* renderer_ = nullptr;  // not owned
-    // Retained (the scene graph's own reference counting).
-    Scene* runningScene_ = nullptr;
-    Scene* nextScene_ = nullptr;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
     // One per finger id while the finger is down.
     std::array<std::unique_ptr<Touch>, 8> touches_;
     std::vector<FrameHooks::Id> frameHooks_;

@@ -1,7 +1,10 @@
 #include "engine/platform/Services.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -119,6 +122,25 @@ TEST_F(ServicesTest, OneCallResetsEveryServiceInItsOrder) {
     UserDefault::getInstance()->setIntegerForKey("saved_on_exit", 0);
     resetServices();
     EXPECT_EQ(order, (std::vector<std::string>{"director gone", "saved"}));
+}
+
+TEST_F(ServicesTest, AProcessThatEndsWithoutAResetStillEndsCleanly) {
+    // The services left running are freed by the process's own teardown, in whatever order
+    // it picks; none may touch another that is already gone.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Director::getInstance()->addFrameHook([] {});
+        Director::getInstance()->runWithScene(Scene::create());
+        int owner = 0;
+        NativeBridge::getInstance()->addCallback("MapScene", "ReceiveSelector", [](const std::string&) {}, &owner);
+        NativeBridge::getInstance()->deliver("ReceiveSelector", "{}");
+        Director::getInstance()->mainLoop(1.0f / 60);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
