@@ -22,7 +22,9 @@ namespace {
 constexpr int kSub = 16;                 // sub-pixel steps per pixel
 constexpr float kMaxCoord = 1 << 24;     // beyond this a vertex is treated as garbage
 constexpr double kFix = 65536.0;         // 16.16 fixed point
-constexpr double kFixLimit = 1e15;       // texel coordinates beyond this are clamped anyway
+// Texel coordinates and steps (16.16) are clamped to this, far beyond any picture, so that
+// stepping along a span of garbage coordinates cannot overflow.
+constexpr double kFixLimit = double(int64_t(1) << 40);
 // Nearest sampling looks a hair right of / below the pixel centre, so that a centre lying
 // exactly on a texel boundary (sprites at half-pixel positions) always picks the same side.
 constexpr double kNearestNudge = 1.0 / 256;
@@ -61,8 +63,6 @@ struct Setup {
         return p;
     }
 };
-
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool snap(float pixel, int64_t& out) {
     if (!std::isfinite(pixel) || std::fabs(pixel) > kMaxCoord) return false;
@@ -178,8 +178,10 @@ void SoftwareRenderer::drawTriangle(const Texture2D* texture, const Vertex* v0, 
         pv = st.plane(v0->v * th, v1->v * th, v2->v * th);
         tex.px = texture->premultipliedPixels().data();
         tex.w = texture->getPixelsWide();
-        auto lo = [](double a, double b, double c, int size) { return clampi(static_cast<int>(std::floor(std::min({a, b, c}) + 1e-4)), 0, size - 1); };
-        auto hi = [](double a, double b, double c, int size) { return clampi(static_cast<int>(std::ceil(std::max({a, b, c}) - 1e-4)) - 1, 0, size - 1); };
+        // The texel box of the three corners; garbage (NaN, huge) clamps to the picture.
+        auto index = [](double x, int size) { return x >= 0 ? (x < size - 1 ? static_cast<int>(x) : size - 1) : 0; };
+        auto lo = [&](double a, double b, double c, int size) { return index(std::floor(std::min({a, b, c}) + 1e-4), size); };
+        auto hi = [&](double a, double b, double c, int size) { return index(std::ceil(std::max({a, b, c}) - 1e-4) - 1, size); };
         tex.umin = lo(v0->u * tw, v1->u * tw, v2->u * tw, tex.w);
         tex.umax = std::max(tex.umin, hi(v0->u * tw, v1->u * tw, v2->u * tw, tex.w));
         tex.vmin = lo(v0->v * th, v1->v * th, v2->v * th, texture->getPixelsHigh());
@@ -202,8 +204,8 @@ void SoftwareRenderer::drawTriangle(const Texture2D* texture, const Vertex* v0, 
         // White leaves texels as they are: most sprites skip the multiply.
         shade = (!texture || base.color == 0xFFFFFFFFu) ? raster::Shade::Plain : raster::Shade::Tinted;
     }
-    base.du = std::llround(pu.dx * kFix);
-    base.dv = std::llround(pv.dx * kFix);
+    base.du = roundHalfAway(std::clamp(pu.dx * kFix, -kFixLimit, kFixLimit));
+    base.dv = roundHalfAway(std::clamp(pv.dx * kFix, -kFixLimit, kFixLimit));
     raster::Sampling sampling =
         !texture ? raster::Sampling::Solid : (bilinear ? raster::Sampling::Bilinear : raster::Sampling::Nearest);
     raster::SpanFn fill = kernels_->pick(sampling, shade, blendMode == BlendMode::Additive);

@@ -201,6 +201,17 @@ TEST_F(RenderTest, GarbageVerticesAreSkippedSafely) {
     quad(renderer, -1e6f, -1e6f, 1e6f, 1e6f, kRed);
     EXPECT_TRUE(sameColor(renderer.pixelAt(0, 0), kRed));
     EXPECT_TRUE(sameColor(renderer.pixelAt(99, 99), kRed));
+    // Garbage texture coordinates on sane geometry sample some texel of the picture,
+    // whichever, without stepping past it (the sanitizer build watches the arithmetic).
+    Texture2D* tex = solid(kGreen);
+    for (float bad : {nan, inf, -inf, 1e30f, -1e30f}) {
+        SCOPED_TRACE(bad);
+        renderer.beginFrame(kBlack);
+        Vertex v[6] = {{10, 10, 0, bad, kWhite}, {90, 10, bad, 1, kWhite}, {10, 90, 0, 0, kWhite},
+                       {90, 10, 1, 1, kWhite},   {90, 90, bad, bad, kWhite}, {10, 90, 0, 0, kWhite}};
+        renderer.drawTriangles(tex, v, 6, BlendMode::Alpha);
+        EXPECT_TRUE(sameColor(renderer.pixelAt(50, 50), kGreen));
+    }
 }
 
 TEST_F(RenderTest, SpriteWithoutTextureDrawsNothingButKeepsItsSize) {

@@ -133,3 +133,32 @@ TEST(SpanKernelsTest, PremultiplyRoundsToNearest) {
         for (int a = 0; a < 256; a += 3)
             ASSERT_EQ(channel(premultiply(uint8_t(c), 0, 0, uint8_t(a)), 0), int(std::lround(c * a / 255.0))) << c << " " << a;
 }
+
+TEST(SpanKernelsTest, BilinearSamplesWeighTheFourTexelsWithinOneStep) {
+    const Kernels* scalar = kernelsNamed("scalar");
+    ASSERT_NE(scalar, nullptr);
+    std::mt19937 rng(5);
+    for (int round = 0; round < 2000; ++round) {
+        uint32_t tex[4];  // 2 x 2, premultiplied
+        for (uint32_t& p : tex) p = premultiply(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
+        Texels t;
+        t.px = tex;
+        t.w = 2;
+        t.umax = t.vmax = 1;
+        // A point between the four texel centres (0.5 .. 1.5 in texel space).
+        int fx = int(rng() % 256), fy = int(rng() % 256);
+        uint32_t dst = 0;
+        Span sp;
+        sp.dst = &dst;
+        sp.count = 1;
+        sp.u = (1 << 15) + (int64_t(fx) << 8);
+        sp.v = (1 << 15) + (int64_t(fy) << 8);
+        scalar->pick(Sampling::Bilinear, Shade::Plain, true)(sp, t);  // added onto zero: the sample itself
+        for (int k = 0; k < 4; ++k) {
+            double x = fx / 256.0, y = fy / 256.0;
+            double want = (1 - y) * ((1 - x) * channel(tex[0], k) + x * channel(tex[1], k)) +
+                          y * ((1 - x) * channel(tex[2], k) + x * channel(tex[3], k));
+            ASSERT_NEAR(channel(dst, k), want, 1.0) << "channel " << k << " at " << fx << "," << fy;
+        }
+    }
+}
