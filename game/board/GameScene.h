@@ -56,7 +56,10 @@ class GameScene : public engine::Layer, public LoadingListener {
 public:
     static constexpr int COLS = BoardModel::COLS, ROWS = BoardModel::ROWS;
     static constexpr float CELL = 77.0f;
-    static constexpr int TAG_LOADING = 99;
+    static constexpr int TAG_LOADING = 99;  // the loading layer, at z-order 99 of the scene
+    // Children of boardLayer while a tutorial page is up: its dimming overlay and its arrow.
+    static constexpr int TAG_TUTORIAL_OVERLAY = 99, TAG_TUTORIAL_ARROW = 1001;
+    static constexpr int Z_LOADING = 99, Z_FADE_IN = 99;
     static constexpr int TAG_SELECT = 1;
     static constexpr int TAG_MOVE_ACTION = 2;
 
@@ -336,7 +339,7 @@ private:
     void addPauseToggles(GamePopup* popup, float w);
     void addSheet(const std::string& file);
 
-    engine::Texture2D* sheets[SHEET_GROUPS][6] = {};
+    engine::Texture2D* sheets[SHEET_GROUPS][kinds::LAST_COLOUR + 1] = {};  // by group and colour
     engine::Texture2D* colourBombSheet = nullptr;
     engine::Texture2D* mapSheet = nullptr;
     bool propertiesLoaded = false;

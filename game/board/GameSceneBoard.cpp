@@ -67,7 +67,7 @@ Jewel* GameScene::addJewel(int c, int r, int kind, PieceStyle style, int rockLev
 
 engine::Sprite* GameScene::createMapSprite(int gid) {
     if (!mapSheet || gid <= 0) return engine::Sprite::create();
-    return engine::Sprite::createWithTexture(mapSheet, sheets::mapTileRect(*mapSheet, gid));
+    return engine::Sprite::createWithTexture(mapSheet, pictures::mapTileRect(*mapSheet, gid));
 }
 
 Jewel* GameScene::createRock(int kind, int level) {
@@ -75,7 +75,7 @@ Jewel* GameScene::createRock(int kind, int level) {
     int gid = getTileID("rock", level);
     Jewel* j;
     if (mapSheet && gid > 0) {
-        j = Jewel::create(mapSheet, sheets::mapTileRect(*mapSheet, gid));
+        j = Jewel::create(mapSheet, pictures::mapTileRect(*mapSheet, gid));
     } else {
         engine::log("rock level %d: no \"rock\" tile of that level or no map.png", level);
         j = Jewel::create(nullptr);

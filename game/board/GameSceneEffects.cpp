@@ -46,11 +46,11 @@ void GameScene::setEffectJewel(Jewel* jewel, PieceStyle style) {
         log("-------------- %s  %c", jewel->letter->c_str(), styleValue(style));
         if (style != PieceStyle::Plain) {
             jewel->letter.reset();
-            jewel->removeChildByTag(150001);
+            jewel->removeChildByTag(Jewel::TAG_LETTER);
         }
     }
     if (!tex || tex == jewel->getTexture()) return;
-    sheets::showWholeTexture(jewel, tex);
+    pictures::showWholeTexture(jewel, tex);
     jewel->runAction(Sequence::create({ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.0f)}));
     MusicManager::sharedEngine()->playEffect("fix_explodea.mp3");
 }

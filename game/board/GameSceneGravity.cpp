@@ -262,7 +262,7 @@ void GameScene::reCreateJewel(Node* node) {
         if (LabelTTF* label = LabelTTF::create(*j->letter, "qua.ttf", 45)) {
             label->setPosition(Vec2(37, 37));
             label->enableStroke(Color3B{0, 0, 0}, 1.5f);
-            j->addChild(label, 1, 150001);
+            j->addChild(label, 1, Jewel::TAG_LETTER);
         }
     }
     old->removeFromParent();

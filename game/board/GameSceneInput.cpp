@@ -10,7 +10,7 @@
 #include "game/board/SheetPictures.h"
 
 engine::Texture2D* GameScene::sheetTexture(int group, int kind) const {
-    if (group < 0 || group >= SHEET_GROUPS || kind < 1 || kind > 5) return nullptr;
+    if (group < 0 || group >= SHEET_GROUPS || !kinds::isColour(kind)) return nullptr;
     return sheets[group][kind];
 }
 
@@ -57,13 +57,13 @@ void GameScene::choseJewel(Jewel* jewel) {
 void GameScene::activeJewel(Jewel* jewel) {
     if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
         return;
-    sheets::showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
+    pictures::showWholeTexture(jewel, sheetTexture(SHEET_ACTIVE, jewel->kind));
 }
 
 void GameScene::deActiveJewel(Jewel* jewel) {
     if (!jewel || jewel->style != PieceStyle::Plain || !kinds::isColourKind(jewel->kind) || !isJewel(jewel->col, jewel->row))
         return;
-    sheets::showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
+    pictures::showWholeTexture(jewel, sheetTexture(SHEET_NORMAL, jewel->kind));
 }
 
 engine::Texture2D* GameScene::getTextureFromJewel(Jewel* jewel) const {

@@ -192,7 +192,7 @@ void GameScene::downLevelRock(Jewel* rock) {
         log("rock level %d: no \"rock\" tile of that level or no map.png", rock->rockLevel);
         return;
     }
-    rock->setTextureRect(sheets::mapTileRect(*mapSheet, gid));
+    rock->setTextureRect(pictures::mapTileRect(*mapSheet, gid));
 }
 
 // ---- the once-per-move step ----

@@ -70,8 +70,8 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
     cycle.turnDone = false;
     if ((currentLevelIndex == 2 || currentLevelIndex == 1) && !intro.tutorialJewels.empty()) {
         intro.tutorialJewels.clear();
-        board.boardLayer->removeChildByTag(99);
-        board.boardLayer->removeChildByTag(1001);
+        board.boardLayer->removeChildByTag(TAG_TUTORIAL_OVERLAY);
+        board.boardLayer->removeChildByTag(TAG_TUTORIAL_ARROW);
         for (int c = 0; c < COLS; ++c)
             for (int r = 0; r < ROWS; ++r)
                 if (isJewel(c, r)) board.jewelGrid[c][r]->registerTouch();

@@ -26,6 +26,7 @@ public:
     static constexpr int TOUCH_IDLE = 2, TOUCH_STARTED = 0, TOUCH_USED = 1;
     static constexpr int COLLECT_NORMAL = 3, COLLECT_MARKED = 4;
     static constexpr int KIND_COLOUR_BOMB = kinds::COLOUR_BOMB, KIND_ROCK = kinds::ROCK;
+    static constexpr int TAG_LETTER = 150001;  // the child label drawing a letter jewel's letter
 
     // Null texture is allowed (a picture that failed to load): the piece then has no touch area.
     static Jewel* create(engine::Texture2D* texture);

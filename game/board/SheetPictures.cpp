@@ -3,7 +3,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
-namespace sheets {
+namespace pictures {
 
 engine::Rect mapTileRect(const engine::Texture2D& sheet, int gid) {
     int i = gid - 1;
@@ -20,4 +20,4 @@ bool showWholeTexture(engine::Sprite* sprite, engine::Texture2D* texture) {
     return true;
 }
 
-}  // namespace sheets
+}  // namespace pictures

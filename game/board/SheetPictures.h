@@ -7,7 +7,7 @@ class Sprite;
 class Texture2D;
 }  // namespace engine
 
-namespace sheets {
+namespace pictures {
 
 // The map sheet ("map.png", the tileset picture of every level) holds square tiles of this
 // many pixels, row after row; a tile's GID is its place in that order plus 1.
@@ -20,4 +20,4 @@ engine::Rect mapTileRect(const engine::Texture2D& sheet, int gid);
 // unchanged, without a texture.
 bool showWholeTexture(engine::Sprite* sprite, engine::Texture2D* texture);
 
-}  // namespace sheets
+}  // namespace pictures

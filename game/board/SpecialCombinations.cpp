@@ -40,7 +40,8 @@ Vec2 cellOf(const Jewel* j) { return Vec2(static_cast<float>(j->col), static_cas
 // Lights a bolt from `from` to the target; the target is struck 0.6 s later.
 void bolt(GameScene& scene, Vec2 from, Jewel* target) {
     if (!target || !scene.board.boardLayer) return;
-    int colour = target->kind == Jewel::KIND_COLOUR_BOMB ? 2 : target->kind;
+    // A colour bomb struck by lightning shows the bolt of colour 2.
+    int colour = target->kind == kinds::COLOUR_BOMB ? 2 : target->kind;
     Texture2D* tex = scene.sheetTexture(GameScene::SHEET_PARTICLE, colour);
     Sprite* picture = tex ? Sprite::createWithTexture(tex) : Sprite::create();
     ProgressTimer* bar = picture ? ProgressTimer::create(picture) : nullptr;
@@ -169,7 +170,7 @@ void colourBombWithArea(GameScene& scene, Jewel* mover, Jewel* other) {
     scene.setEffectJewel(area, PieceStyle::ColourBomb);
     bomb->setStyle(PieceStyle::Plain);
     bomb->kind = colour;
-    sheets::showWholeTexture(bomb, scene.sheetTexture(GameScene::SHEET_NORMAL, colour));
+    pictures::showWholeTexture(bomb, scene.sheetTexture(GameScene::SHEET_NORMAL, colour));
     std::vector<Jewel*> targets;
     for (int c = 0; c < GameScene::COLS; ++c)
         for (int r = GameScene::ROWS - 1; r >= 0; --r) {
@@ -275,7 +276,7 @@ void areaWithStripe(GameScene& scene, Jewel* mover, Jewel* other) {
     const bool stripeAcross = stripe->style == PieceStyle::RowStripe;
     area->setStyle(stripeAcross ? PieceStyle::WideColumnStripe : PieceStyle::WideRowStripe);
     stripe->setStyle(stripeAcross ? PieceStyle::WideRowStripe : PieceStyle::WideColumnStripe);
-    sheets::showWholeTexture(
+    pictures::showWholeTexture(
         area, scene.sheetTexture(stripeAcross ? GameScene::SHEET_STYLE_60 : GameScene::SHEET_STYLE_50, area->kind));
     GameScene* s = &scene;
     for (Jewel* j : {area, stripe}) {

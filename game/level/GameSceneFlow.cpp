@@ -97,7 +97,7 @@ bool GameScene::init() {
 
 void GameScene::loadingResource() {
     LoadingLayer* loading = LoadingLayer::create();
-    addChild(loading, TAG_LOADING, TAG_LOADING);
+    addChild(loading, Z_LOADING, TAG_LOADING);
     loading->setListener(this);
     loading->loadingStart(preloadList());
 }
@@ -110,7 +110,7 @@ void GameScene::onLoadSuccess() {
     if (!buildLevel()) return;
     Rect visible = VisibleRect::getVisibleRect();
     LayerColor* black = LayerColor::create(Color4B{0, 0, 0, 255}, visible.size.width, visible.size.height);
-    addChild(black, 99);
+    addChild(black, Z_FADE_IN);
     black->runAction(Sequence::create({FadeOut::create(1.0f), RemoveSelf::create()}));
 }
 

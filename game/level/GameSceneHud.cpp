@@ -61,7 +61,7 @@ Sprite* toggleImage(const char* file, const Rect& rect) {
 
 std::vector<std::string> GameScene::preloadList() {
     std::vector<std::string> files;
-    for (int k = 1; k <= 5; ++k)
+    for (int k = kinds::FIRST_COLOUR; k <= kinds::LAST_COLOUR; ++k)
         for (int g = 0; g < SHEET_GROUPS; ++g) files.push_back(groupFile(g, k));
     for (const char* f : {"rock_effect.png", "rock_effect1.png", "bonus.png", "bonus_time.png",
                           "jewels/jewel_random_fix.png", "item_0.png", "item_1.png", "item_2.png", "no_more.png",
@@ -85,7 +85,7 @@ void GameScene::addSheet(const std::string& file) {
 void GameScene::loadResource() {
     auto* cache = TextureCache::getInstance();
     for (int g = 0; g < SHEET_GROUPS; ++g)
-        for (int k = 1; k <= 5; ++k) {
+        for (int k = kinds::FIRST_COLOUR; k <= kinds::LAST_COLOUR; ++k) {
             std::string f = groupFile(g, k);
             addSheet(f);
             sheets[g][k] = cache->textureForKey(f);

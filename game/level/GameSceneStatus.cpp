@@ -285,7 +285,7 @@ void GameScene::updateStarMeter(int oldScore, int newScore) {
 
 void GameScene::starUp(Node* marker) {
     auto* s = static_cast<Sprite*>(marker);
-    sheets::showWholeTexture(s, TextureCache::getInstance()->addImage("star_level.png"));
+    pictures::showWholeTexture(s, TextureCache::getInstance()->addImage("star_level.png"));
     s->setScale(0);
     s->runAction(Sequence::create({ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.2f, 1.0f)}));
 }

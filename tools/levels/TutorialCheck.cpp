@@ -39,8 +39,9 @@ bool anyMarked(const TutorialBoard& b) {
     return false;
 }
 
-// Runs the board until it rests, following every branch; the resting boards go to `out`.
-bool settle(const TutorialBoard& start, std::vector<TutorialBoard>& out, std::string& error) {
+}  // namespace
+
+bool settleTutorialBoard(const TutorialBoard& start, std::vector<TutorialBoard>& out, std::string& error) {
     std::vector<TutorialBoard> work{start};
     std::unordered_set<std::string> seen{start.key()}, done;
     while (!work.empty()) {
@@ -88,8 +89,7 @@ bool settle(const TutorialBoard& start, std::vector<TutorialBoard>& out, std::st
     return true;
 }
 
-// Swaps the page's pair (the player may move either piece) and checks the line.
-bool swapPage(const TutorialBoard& b, int page, std::vector<TutorialBoard>& out, std::string& error) {
+bool swapTutorialPage(const TutorialBoard& b, int page, std::vector<TutorialBoard>& out, std::string& error) {
     const TutorialPage& p = tutorialPages()[page];
     for (CellPos c : {p.first, p.second}) {
         if (!b.controllable(c.first, c.second)) {
@@ -136,8 +136,6 @@ bool swapPage(const TutorialBoard& b, int page, std::vector<TutorialBoard>& out,
     return true;
 }
 
-}  // namespace
-
 namespace {
 
 bool replayFrom(const TutorialBoard& start, std::string& error) {
@@ -166,11 +164,11 @@ bool replayFrom(const TutorialBoard& start, std::string& error) {
                 }
             }
             std::vector<TutorialBoard> swapped;
-            if (!swapPage(b, page, swapped, error)) return false;
+            if (!swapTutorialPage(b, page, swapped, error)) return false;
             if (page == kTutorialLinePages) continue;
             for (const TutorialBoard& s : swapped) {
                 std::vector<TutorialBoard> rest;
-                if (!settle(s, rest, error)) {
+                if (!settleTutorialBoard(s, rest, error)) {
                     error = pageName(page) + ": " + error;
                     return false;
                 }

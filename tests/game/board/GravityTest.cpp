@@ -1,8 +1,13 @@
-// Gravity and refill: the model moves first, so most cases look at the grid right after one
-// sort; the rest let the board settle and look at what came to rest.
+// Gravity and refill, every test of them: the model moves first, so most cases look at the
+// grid right after one sort; the rest let the board settle and look at what came to rest.
 #include "../GameTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/action/Action.h"
+#include "engine/text/LabelTTF.h"
 
 namespace {
 
@@ -136,6 +141,269 @@ TEST_F(GravityTest, ABoardWithoutMovesIsReshuffledForAMove) {
     EXPECT_NE(at(4, 4), before);
     EXPECT_EQ(before->getParent(), nullptr);
     EXPECT_EQ(game->getMapJewel(4, 4), before->kind) << "the layer keeps the old kind";
+}
+
+// The rules of falling and refilling, one board per rule: each column of the board is one
+// case, so a table row names a column and what must become of it. Most cases stop at
+// "built" (the board is still frozen behind the fade, so nothing but the call under test
+// moves a piece) and look at the model right after one call.
+class FallRulesTest : public gametest::LevelTest {
+protected:
+    // The field of stripedField() with the given layers laid over it.
+    static LevelPlan plan(const gametest::Rows& jewels) {
+        LevelPlan s;
+        s.layers["jewel"] = jewels;
+        s.layers["gen"] = gametest::emptyRows();
+        return s;
+    }
+
+    std::vector<Jewel*> snapshot(int c) const {
+        std::vector<Jewel*> v;
+        for (int r = 0; r < GameScene::ROWS; ++r) v.push_back(game->getMapJewel(c, r) ? at(c, r) : nullptr);
+        return v;
+    }
+};
+
+// A hole at row 5 of every column, and above it what decides whether it is filled from
+// straight above.
+TEST_F(FallRulesTest, AHoleTakesTheFirstPieceAboveThatMayFallAndPass) {
+    auto f = gametest::stripedField();
+    auto rope = gametest::emptyRows(), ice = rope;
+    for (int c = 1; c <= 8; ++c) f[5][static_cast<size_t>(c)] = '.';
+    f[4][2] = '.';               // one empty cell between: the piece on row 3 comes down two rows
+    f[4][3] = '.';
+    rope[4][3] = 'p';            // an empty roped cell between: nothing passes it
+    ice[4][4] = 'i';             // an iced piece holds still, and so does everything above it
+    f[4][5] = '.';
+    ice[4][5] = 'i';             // an empty iced cell stops the look upwards
+    f[4][6] = 'r';               // a rock falls on a level that is not "mineral"
+    LevelPlan s = plan(f);
+    s.layers["rope"] = rope;
+    s.layers["ice"] = ice;
+    ASSERT_TRUE(build(s, "built"));
+    at(7, 4)->collectState = Jewel::COLLECT_MARKED;  // falls, but gets no path to animate
+    at(8, 4)->dropPath.push_back(GameScene::getPosition(8, 4));  // still moving: not moved again
+
+    struct Case {
+        int col, fromRow;  // the piece that must land on row 5 (fromRow 0: the hole stays)
+        size_t path;       // the length of its path afterwards
+    };
+    const Case cases[] = {{1, 4, 1}, {2, 3, 1}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 4, 1}, {7, 4, 0}, {8, 0, 0}};
+    std::vector<std::vector<Jewel*>> before;
+    for (int c = 0; c < GameScene::COLS; ++c) before.push_back(snapshot(c));
+    for (int c = 0; c < GameScene::COLS; ++c) game->sortJewelByCol(c);
+    for (const Case& k : cases) {
+        SCOPED_TRACE("column " + std::to_string(k.col));
+        if (k.fromRow == 0) {
+            EXPECT_EQ(game->getMapJewel(k.col, 5), 0);
+            continue;
+        }
+        Jewel* j = before[static_cast<size_t>(k.col)][static_cast<size_t>(k.fromRow)];
+        EXPECT_EQ(at(k.col, 5), j);
+        EXPECT_EQ(j->row, 5);
+        EXPECT_NE(game->getMapJewel(k.col, 5), 0);
+        EXPECT_EQ(j->dropPath.size(), k.path);
+        EXPECT_EQ(game->getMapJewel(k.col, 1), 0) << "the column above came down behind it";
+    }
+    EXPECT_EQ(at(2, 4), before[2][2]) << "a piece falls as far as it can: row 2 fills row 4, not row 3";
+}
+
+TEST_F(FallRulesTest, RocksFallExceptOnMineralLevels) {
+    for (const char* type : {"mineral", "clear_jewel"}) {
+        SCOPED_TRACE(type);
+        auto f = gametest::stripedField();
+        f[4][1] = 'r';
+        f[5][1] = '.';
+        LevelPlan s = plan(f);
+        s.gameType = type;
+        s.properties["game_time"] = "60";
+        s.properties["level_stone"] = "{\"level\":[]}";
+        ASSERT_TRUE(build(s, "built"));
+        Jewel* rock = at(1, 4);
+        game->sortJewelByCol(1);
+        EXPECT_EQ(at(1, 5) == rock, std::string(type) != "mineral");
+    }
+}
+
+// waitJewelDrop answers for the empty cell (c, 5) of each column.
+TEST_F(FallRulesTest, AnEmptyCellWaitsOnlyForWhatCanReachItFromAbove) {
+    auto f = gametest::stripedField();
+    auto gen = gametest::emptyRows(), rope = gen, ice = gen, bar = gen;
+    for (int c = 1; c <= 8; ++c) f[5][static_cast<size_t>(c)] = '.';
+    rope[4][2] = 'p';                              // a roped piece above
+    ice[4][3] = 'i';                               // an iced piece above
+    for (int r = 1; r <= 4; ++r) f[static_cast<size_t>(r)][4] = f[static_cast<size_t>(r)][5] = '.';
+    gen[1][4] = 'g';                               // nothing between it and an entry cell
+    f[4][6] = '.';                                 // a bar above, pieces above the bar
+    bar[4][6] = 'b';
+    gen[3][7] = 'g';                               // an entry cell below row 1
+    f[3][7] = '.';
+    f[4][7] = '.';
+    LevelPlan s = plan(f);
+    s.layers["gen"] = gen;
+    s.layers["rope"] = rope;
+    s.layers["ice"] = ice;
+    s.layers["map"] = bar;
+    ASSERT_TRUE(build(s, "built"));
+    const std::pair<int, bool> cases[] = {{1, true}, {2, false}, {3, false}, {4, true},
+                                          {5, false}, {6, false}, {7, true}};
+    for (auto [c, waits] : cases) EXPECT_EQ(game->waitJewelDrop(c, 5), waits) << "column " << c;
+}
+
+// A hole under a bar in columns 2, 5 and 7; column 2's upper-left neighbour is iced.
+TEST_F(FallRulesTest, OnlyASlideFromThePreferredSideHandsThePreferenceOver) {
+    auto f = gametest::stripedField();
+    auto bar = gametest::emptyRows(), ice = bar;
+    for (int c : {2, 5, 7}) {
+        f[4][static_cast<size_t>(c)] = f[5][static_cast<size_t>(c)] = '.';
+        bar[4][static_cast<size_t>(c)] = 'b';
+    }
+    ice[4][1] = 'i';
+    LevelPlan s = plan(f);
+    s.layers["map"] = bar;
+    s.layers["ice"] = ice;
+    ASSERT_TRUE(build(s, "built"));
+    Jewel* fromRight2 = at(3, 4);
+    Jewel* fromLeft5 = at(4, 4);
+    Jewel* fromRight7 = at(8, 4);
+    game->reSort();
+    EXPECT_EQ(at(2, 5), fromRight2) << "the left one cannot fall: the right one slides, the preference stays left";
+    EXPECT_EQ(at(5, 5), fromLeft5) << "still preferring the left";
+    EXPECT_EQ(at(7, 5), fromRight7) << "the slide from the left handed the preference to the right";
+    EXPECT_EQ(fromLeft5->dropPath.size(), 1u);
+}
+
+// Before sliding into a column, wait for a piece of that column that is still on its way
+// down from at or above the sliding piece's height.
+TEST_F(FallRulesTest, ASlideWaitsForAPieceFallingInTheColumnAboveIt) {
+    struct Case {
+        const char* what;
+        int pathRow;  // the piece of column 4 given a path (0: none)
+        bool slides;
+    };
+    const Case cases[] = {{"nothing falls in the column", 0, true},
+                          {"a piece above is on its way", 2, false},
+                          {"a piece below the slider is on its way", 7, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto f = gametest::stripedField();
+        auto bar = gametest::emptyRows();
+        f[3][4] = f[4][4] = '.';
+        bar[3][4] = 'b';
+        LevelPlan s = plan(f);
+        s.layers["map"] = bar;
+        ASSERT_TRUE(build(s, "built"));
+        Jewel* slider = at(3, 3);
+        if (k.pathRow) at(4, k.pathRow)->dropPath.push_back(GameScene::getPosition(4, k.pathRow));
+        game->reSort();
+        EXPECT_EQ(at(4, 4) == slider && game->getMapJewel(4, 4) != 0, k.slides);
+        EXPECT_EQ(slider->row, k.slides ? 4 : 3);
+    }
+}
+
+// Each column has its own entry cell and obstacle; which cells get a new piece.
+TEST_F(FallRulesTest, NewPiecesComeOnlyFromAnOpenEntryCellAtOrAboveTheHole) {
+    auto f = gametest::stripedField();
+    auto gen = gametest::emptyRows(), rope = gen, bar = gen;
+    for (int c = 1; c <= 6; ++c)
+        for (int r = 1; r <= 5; ++r) f[static_cast<size_t>(r)][static_cast<size_t>(c)] = '.';
+    for (int c = 1; c <= 6; ++c) gen[1][static_cast<size_t>(c)] = 'g';
+    rope[2][2] = 'p';          // rope under the entry cell: only the entry cell fills
+    bar[3][3] = 'b';           // a bar on the way: the cells under it stay empty
+    f[2][4] = '4';             // a piece under the entry cell: the cells under it wait for it
+    gen[1][5] = '.';
+    gen[3][5] = 'g';           // an entry cell on row 3: the cells above it stay empty
+    gen[1][6] = '.';           // no entry cell at all
+    LevelPlan s = plan(f);
+    s.layers["gen"] = gen;
+    s.layers["rope"] = rope;
+    s.layers["map"] = bar;
+    ASSERT_TRUE(build(s, "built"));
+    game->addNewJewels();
+    const std::pair<int, std::set<int>> cases[] = {{1, {1, 2, 3, 4, 5}}, {2, {1}}, {3, {1, 2}},
+                                                   {4, {1}},             {5, {3, 4, 5}}, {6, {}}};
+    for (const auto& [c, rows] : cases) {
+        for (int r = 1; r <= 5; ++r) {
+            bool created = game->getMapJewel(c, r) != 0 && !(c == 4 && r == 2);
+            EXPECT_EQ(created, rows.count(r) == 1) << "column " << c << " row " << r;
+        }
+    }
+    // Nothing under it: a new piece starts at y 0, not 77; the one above it 154 higher.
+    EXPECT_EQ(at(2, 1)->getPositionY(), 0);
+    EXPECT_EQ(at(3, 2)->getPositionY(), 0);
+    EXPECT_EQ(at(3, 1)->getPositionY(), 154);
+    EXPECT_EQ(at(1, 5)->getPositionY(), 77) << "the piece on row 6 stands at -462";
+    EXPECT_EQ(at(3, 1)->dropPath, std::vector<engine::Vec2>{GameScene::getPosition(3, 1)});
+    EXPECT_EQ(game->getMapJewel(3, 1), at(3, 1)->kind);
+}
+
+TEST_F(FallRulesTest, AFallLegLastsLongerTheFartherItGoes) {
+    struct Case {
+        int holes;        // rows 6 .. 5 + holes - 1 of column 3 are empty
+        float seconds;    // how long the piece on row 5 takes to land
+    };
+    for (const Case& k : {Case{1, 0.24f}, Case{3, 0.38f}}) {
+        SCOPED_TRACE(k.holes);
+        auto f = gametest::stripedField();
+        for (int i = 0; i < k.holes; ++i) f[static_cast<size_t>(6 + i)][3] = '.';
+        ASSERT_TRUE(build(plan(f), "built"));
+        Jewel* j = at(3, 5);
+        game->sortJewelByCol(3);
+        int lock = view().lockCount();
+        auto loud = game->getMoveJewel(j, false);
+        EXPECT_EQ(view().lockCount(), lock + 1);
+        EXPECT_TRUE(j->dropPath.empty());
+        float total = 0;
+        for (auto* a : loud) total += a->getDuration();
+        EXPECT_NEAR(total, k.seconds, 1e-5);
+        // The same fall again, quiet: one step fewer (no landing sound).
+        j->dropPath.push_back(GameScene::getPosition(j->col, j->row));
+        EXPECT_EQ(game->getMoveJewel(j, true).size() + 1, loud.size());
+        game->cycle.lockCount = lock;
+    }
+}
+
+// The whole reshuffle with the board held: plain pieces are replaced in place (a letter
+// goes with its cell), specials and rocks stay, and everything stands up again after 2 s.
+TEST_F(FallRulesTest, TheReshuffleReplacesPlainPiecesAndKeepsSpecialsAndRocks) {
+    auto f = gametest::quietField();
+    f[1][1] = 'v';  // a corner: whatever colour it draws, it makes no line
+    f[1][2] = 'r';
+    LevelPlan s = plan(f);
+    ASSERT_TRUE(build(s));
+    Jewel* special = at(1, 1);
+    Jewel* rock = at(2, 1);
+    Jewel* plain = at(5, 5);
+    engine::RefPtr<Jewel> keepPlain(plain);
+    special->letter = "K";
+    plain->letter = "Q";
+    plain->letterIndex = 3;
+    const int oldKind = plain->kind;
+    game->setLockUpdate();  // keeps the cycle from collecting what the new colours line up
+    game->reshuffle();
+    frames(32);
+    Jewel* fresh = at(5, 5);
+    ASSERT_NE(fresh, plain);
+    EXPECT_EQ(plain->getParent(), nullptr);
+    EXPECT_EQ(game->getMapJewel(5, 5), oldKind);
+    ASSERT_TRUE(fresh->letter.has_value());
+    EXPECT_EQ(*fresh->letter, "Q");
+    EXPECT_EQ(fresh->letterIndex, 3);
+    auto* label = fresh->getChildren().empty() ? nullptr : dynamic_cast<engine::LabelTTF*>(fresh->getChildren().back());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Q");
+    EXPECT_EQ(label->getFontSize(), 45);
+    EXPECT_EQ(label->getPosition(), engine::Vec2(37, 37));
+    EXPECT_EQ(at(1, 1), special);
+    EXPECT_FALSE(special->letter.has_value());
+    EXPECT_EQ(at(2, 1), rock);
+    frames(32);
+    for (Jewel* j : {fresh, special, rock}) EXPECT_FLOAT_EQ(j->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(std::fmod(fresh->getRotation(), 360.0f), 0.0f);
+    EXPECT_FLOAT_EQ(special->getRotation(), 360.0f);
+    EXPECT_FLOAT_EQ(rock->getRotation(), 0.0f);
+    EXPECT_EQ(view().lockCount(), 1) << "the reshuffle let go of the board after 2 s";
+    EXPECT_EQ(game->cycle.idleSeconds, 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // it leaves, and that the board always comes to rest consistent with the busy counter at 0.
 #include "../GameTestSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "engine/backend/SoftwareRenderer.h"
@@ -276,7 +278,9 @@ TEST_F(SpecialsTest, EveryPairOfSpecialsSettlesToAConsistentBoard) {
 }
 
 // Mid-flight pictures of a sweep, a blast and a lightning chain, saved next to the build
-// for a person to look at.
+// for a person to look at. Each must show the effect under way: the swept row (the row of
+// the swapped pair, which every one of the three clears) looks different mid-flight from
+// the same row once the board has come to rest.
 TEST_F(SpecialsTest, ScreenshotsMidFlight) {
     struct Shot {
         const char* file;
@@ -287,6 +291,7 @@ TEST_F(SpecialsTest, ScreenshotsMidFlight) {
                           {"specials-blast.png", 'a', 'a', 12},
                           {"specials-lightning.png", 'c', '1', 16}};
     for (const Shot& s : shots) {
+        SCOPED_TRACE(s.file);
         ASSERT_TRUE(build(fieldWith([&](auto& f) {
             for (int r = 1; r <= 9; ++r)
                 for (int c = 1; c <= 8; ++c) f[static_cast<size_t>(r)][static_cast<size_t>(c)] = "345"[(c * 2 + r) % 3];
@@ -296,13 +301,50 @@ TEST_F(SpecialsTest, ScreenshotsMidFlight) {
         }, true)));
         engine::SoftwareRenderer software;
         director->setRenderer(&software);
+        frames(1);
+        const std::vector<uint8_t> before = software.pixels();
         game->moveJewel(at(4, 5), JEWEL_MOVE_RIGHT);
         frames(s.frames);
         std::string path = std::string(PQ_BINARY_DIR) + "/" + s.file;
         EXPECT_TRUE(software.savePNG(path)) << path;
+        const std::vector<uint8_t> flight = software.pixels();
         director->setRenderer(&renderer);
         ASSERT_TRUE(settle());
+        director->setRenderer(&software);
+        frames(1);
+        const std::vector<uint8_t> rest = software.pixels();
+        director->setRenderer(&renderer);
+        ASSERT_EQ(flight.size(), rest.size());
+        ASSERT_EQ(flight.size(), before.size());
+
+        // Row 5 from column 1 to 8 in window pixels (the design area is the window here).
+        const engine::Layer* board = game->board.boardLayer;
+        const float half = GameScene::CELL / 2 * board->getScale();
+        engine::Vec2 left = board->convertToWorldSpace(GameScene::getPosition(1, 5));
+        engine::Vec2 right = board->convertToWorldSpace(GameScene::getPosition(8, 5));
+        const int w = software.frameWidth(), h = software.frameHeight();
+        const int x0 = std::max(0, static_cast<int>(left.x - half)), x1 = std::min(w, static_cast<int>(right.x + half));
+        const int y0 = std::max(0, static_cast<int>(h - left.y - half)), y1 = std::min(h, static_cast<int>(h - left.y + half));
+        ASSERT_LT(x0, x1);
+        ASSERT_LT(y0, y1);
+        // The share of the row's pixels where two pictures differ clearly.
+        auto changed = [&](const std::vector<uint8_t>& one, const std::vector<uint8_t>& two) {
+            long differ = 0, total = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x, ++total) {
+                    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+                    int most = 0;
+                    for (size_t ch = 0; ch < 3; ++ch) most = std::max(most, std::abs(one[i + ch] - two[i + ch]));
+                    differ += most > 24;
+                }
+            return static_cast<double>(differ) / static_cast<double>(total);
+        };
+        // Mid-flight the row holds copies, bolts or particles and pieces on their way out:
+        // it looks like neither the board before the swap nor the new pieces at rest.
+        EXPECT_GT(changed(flight, rest), 0.25) << "mid-flight against the board at rest";
+        EXPECT_GT(changed(flight, before), 0.25) << "mid-flight against the board before the swap";
     }
 }
 
 }  // namespace
+

@@ -1,0 +1,157 @@
+// The level checker replays the level-1 tutorial on its own model of the board rules
+// (TutorialBoard); the level scene is the real thing. This plays the same boards through
+// both and compares them after every step: the shipped level 1 in the headless scene through
+// the simulator core, each page's pair swiped there and swapped in the model, both left to
+// rest, and the tutorial's preparation of the next page written into both. The model
+// follows every order the diagonal slides may take; the scene's rest must be one of them,
+// and the replay goes on from that one. A change to matching, specials, falls or slides
+// in either shows here as a first differing board.
+//
+// The scene does not run the tutorial pages itself yet, so the test writes each page's new
+// pieces into it with the scene's own operations, as the tutorial will.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/board/GameScene.h"
+#include "game/level/LevelReadout.h"
+#include "tools/levels/LevelMap.h"
+#include "tools/levels/Problems.h"
+#include "tools/levels/TileSet.h"
+#include "tools/levels/TutorialCheck.h"
+#include "tools/levels/TutorialScript.h"
+#include "tools/sim/Session.h"
+
+namespace {
+
+using levels::TutorialBoard;
+using CellPos = TutorialBoard::CellPos;
+
+// One cell as "kind/style" ("." for none, "?" for a colour still open in the model).
+std::string modelCell(const TutorialBoard& b, int c, int r) {
+    const TutorialBoard::Piece* p = b.piece(c, r);
+    if (!p) return ".";
+    if (p->colours == 0) return "80/" + std::to_string(p->style);
+    if (std::popcount(p->colours) != 1) return "?";
+    return std::to_string(std::countr_zero(p->colours) + 1) + "/" + std::to_string(p->style);
+}
+
+std::string sceneCell(const LevelReadout& g, int c, int r) {
+    auto p = g.piece(c, r);
+    return p ? std::to_string(p->kind) + "/" + std::to_string(p->style) : ".";
+}
+
+template <typename Cell>
+std::string boardText(Cell cell) {
+    std::ostringstream o;
+    for (int r = 0; r < TutorialBoard::kRows; ++r) {
+        for (int c = 0; c < TutorialBoard::kCols; ++c) o << ' ' << cell(c, r);
+        o << '\n';
+    }
+    return o.str();
+}
+
+std::string text(const TutorialBoard& b) {
+    return boardText([&](int c, int r) { return modelCell(b, c, r); });
+}
+
+std::string text(const LevelReadout& g) {
+    return boardText([&](int c, int r) { return sceneCell(g, c, r); });
+}
+
+int direction(CellPos from, CellPos to) {
+    if (to.first > from.first) return JEWEL_MOVE_RIGHT;
+    if (to.first < from.first) return JEWEL_MOVE_LEFT;
+    return to.second > from.second ? JEWEL_MOVE_DOWN : JEWEL_MOVE_UP;
+}
+
+// Writes the model's new and recoloured pieces into the scene, as the tutorial's
+// preparation does: a new plain piece of that colour on the cell, its tile set.
+void writePreparation(GameScene& g, const TutorialBoard& before, const TutorialBoard& after) {
+    for (int c = 0; c < TutorialBoard::kCols; ++c)
+        for (int r = 0; r < TutorialBoard::kRows; ++r) {
+            if (modelCell(before, c, r) == modelCell(after, c, r)) continue;
+            const TutorialBoard::Piece* p = after.piece(c, r);
+            if (!p) continue;
+            if (Jewel* old = g.getJewel(c, r)) {
+                g.setJewel(c, r, nullptr);
+                old->removeFromParent();
+            }
+            int kind = std::countr_zero(p->colours) + 1;
+            if (Jewel* j = g.addJewel(c, r, kind, PieceStyle::Plain, 0))
+                g.setTileIDJewel(j->kind, engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
+        }
+}
+
+class TutorialSceneTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TutorialSceneTest, TheCheckersModelRestsWhereTheLevelSceneRests) {
+    const bool preferLeft = GetParam();
+    std::string error;
+    levels::Problems problems;
+    levels::TileSet tiles;
+    levels::LevelMap map;
+    const std::string data = PQ_DATA_DIR;
+    ASSERT_TRUE(tiles.load(data + "/tiled_properties.xml", "tiled_properties.xml", problems));
+    ASSERT_TRUE(map.load(data + "/map/map-1.tmx", "map-1.tmx", tiles.count(), problems));
+    TutorialBoard model;
+    ASSERT_TRUE(levels::tutorialBoardFromMap(map, tiles, model, error)) << error;
+    model.setPrefersLeft(preferLeft);
+
+    sim::Options o;
+    o.dataDirs = {PQ_DATA_DIR};
+    o.level = 1;
+    o.levelGiven = true;
+    o.seed = 1;
+    o.seedGiven = true;
+    o.script = "-";
+    std::ostringstream out, err;
+    sim::Session session(o, out, err, "tutorial");
+    ASSERT_EQ(session.start(), 0) << err.str();
+    ASSERT_TRUE(session.settle());
+    GameScene* scene = session.scene();
+    ASSERT_NE(scene, nullptr);
+    scene->cycle.preferLeft = preferLeft;
+    ASSERT_EQ(text(session.view()), text(model)) << "the starting boards differ";
+
+    for (int page = 0; page <= levels::kTutorialLinePages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page) + (preferLeft ? ", slides from the left" : ", from the right"));
+        if (page > 0) {
+            TutorialBoard before = model;
+            int ids = 0;
+            levels::prepareTutorialPage(model, page, ids);
+            writePreparation(*scene, before, model);
+            ASSERT_EQ(text(session.view()), text(model)) << "after the preparation";
+        }
+        std::vector<TutorialBoard> swapped;
+        ASSERT_TRUE(levels::swapTutorialPage(model, page, swapped, error)) << error;
+        if (page == levels::kTutorialLinePages) break;  // the colour bomb's page: its colour is chance
+
+        const levels::TutorialPage& p = levels::tutorialPages()[static_cast<size_t>(page)];
+        while (session.view().swapReadyIn() > 0) session.frame();
+        int64_t before = session.view().lastSwapTime();
+        session.swipe(p.first.first, p.first.second, direction(p.first, p.second));
+        ASSERT_NE(session.view().lastSwapTime(), before) << "the scene refused the page's swap";
+        ASSERT_TRUE(session.settle()) << session.busyReason();
+
+        std::vector<TutorialBoard> rests;
+        ASSERT_TRUE(levels::settleTutorialBoard(swapped[0], rests, error)) << error;
+        ASSERT_FALSE(rests.empty());
+        std::string scene = text(session.view());
+        const TutorialBoard* same = nullptr;
+        std::string outcomes;
+        for (const TutorialBoard& b : rests) {
+            if (text(b) == scene) same = &b;
+            outcomes += text(b) + "\n";
+        }
+        ASSERT_NE(same, nullptr) << "the scene rests on\n" << scene << "\nthe model on one of\n" << outcomes;
+        model = *same;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SlideSides, TutorialSceneTest, ::testing::Bool());
+
+}  // namespace
