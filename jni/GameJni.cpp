@@ -6,7 +6,10 @@
 //     static native void nativeInit(int widthPixels, int heightPixels);  // surface created
 //     static native void nativeRender(float seconds);         // one frame; seconds since the last
 //     static native void nativeTouch(int phase, int id, float xPixels, float yPixels);
-//   }                                                         // phase 0 down, 1 move, 2 up, 3 cancel
+//                                                             // phase 0 down, 1 move, 2 up, 3 cancel
+//     static native void nativeOnPause();                     // the activity's onPause
+//     static native void nativeOnResume();                    // the activity's onResume
+//   }
 //   class GameBridge {
 //     static native void nativeReceive(String envelope);      // a message for the game, any thread
 //     static void fromNative(String envelope);                // a message from the game (Java side)
@@ -180,6 +183,16 @@ JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_GameRenderer_nativeTouch(JN
     if (!application || !(x == x) || !(y == y)) return;
     engine::Director* director = engine::Director::getInstance();
     director->dispatchTouch(static_cast<int>(phase), static_cast<int>(id), director->convertToGL({x, y}));
+}
+
+// The game stops its frames in the background (nothing is updated, messages wait) and
+// makes up for the time away from "last_time" when it comes back.
+JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (application) application->applicationDidEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (application) application->applicationWillEnterForeground();
 }
 
 JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_GameBridge_nativeReceive(JNIEnv* env, jclass,

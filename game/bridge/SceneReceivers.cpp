@@ -70,13 +70,15 @@ void receive(const std::string& body, ShopStore* store, Scene scene, const Scene
 
 }  // namespace
 
-int creditStoredItem(const char* key, int n) {
-    auto* store = engine::UserDefault::getInstance();
-    int held = store->getIntegerForKey(key, keys::DEFAULT_ITEM);
+int creditHeldItem(const char* key, int held, int n) {
     // A stored count is not validated anywhere; near the top of the range it stays there.
     int count = held > std::numeric_limits<int>::max() - n ? std::numeric_limits<int>::max() : held + n;
-    store->setIntegerForKey(key, count);
+    engine::UserDefault::getInstance()->setIntegerForKey(key, count);
     return count;
+}
+
+int creditStoredItem(const char* key, int n) {
+    return creditHeldItem(key, engine::UserDefault::getInstance()->getIntegerForKey(key, keys::DEFAULT_ITEM), n);
 }
 
 void receiveInLevelScene(const std::string& body, ShopStore* store, const SceneHooks& hooks) {

@@ -38,5 +38,9 @@ void receiveInSplashScene(const std::string& body);
 
 // The stored count under `key` (1 when never stored) plus n; answers the new count.
 int creditStoredItem(const char* key, int n);
+// `held` (the count an item bar shows) plus n, stored under `key`; answers the new count.
+// The level scene's hammer and move hooks: count = creditHeldItem(key, count, n), then
+// show the count.
+int creditHeldItem(const char* key, int held, int n);
 
 }  // namespace bridge

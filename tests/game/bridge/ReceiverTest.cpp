@@ -75,8 +75,11 @@ TEST_F(ReceiverTest, PurchasesCreditOnceEachWithOrWithoutAStore) {
     EXPECT_EQ(map->lives, 5);
 }
 
-TEST_F(ReceiverTest, AStoredCountAtTheTopOfTheRangeDoesNotOverflow) {
-    engine::UserDefault::getInstance()->setIntegerForKey(keys::ITEM_HAMMER, 2147483646);
+TEST_F(ReceiverTest, CreditsAreStoredAndStopAtTheTopOfTheRange) {
+    auto* store = engine::UserDefault::getInstance();
+    EXPECT_EQ(bridge::creditHeldItem(keys::ITEM_ADD_MOVE, 2, 5), 7);
+    EXPECT_EQ(store->getIntegerForKey(keys::ITEM_ADD_MOVE), 7);
+    store->setIntegerForKey(keys::ITEM_HAMMER, 2147483646);
     EXPECT_EQ(bridge::creditStoredItem(keys::ITEM_HAMMER, 5), 2147483647);
 }
 
@@ -154,6 +157,38 @@ TEST_F(ReceiverTest, HugeOrDeepEnvelopesFromTheHostNeverReachAScene) {
     frames(1);
     EXPECT_EQ(level->received, 1);
     EXPECT_EQ(level->moves, 5);
+}
+
+TEST_F(ReceiverTest, MangledEnvelopesNeverCrashOrCreditTwice) {
+    // Byte flips, cuts and insertions of structure characters over real messages.
+    auto* level = stage();
+    const std::string seeds[] = {
+        R"({"calling_method_name":"ReceiveSelector","calling_method_params":{"action":"buy_item","id":"com.lumivale.pebblequest.move"}})",
+        R"({"calling_method_name":"ReceiveSelector","calling_method_params":)" + productsBody() + "}",
+        std::string(R"({"calling_method_name":"ReceiveSelector","calling_method_params":)") + kLogin + "}",
+    };
+    const char structure[] = "{}[]\",:\\0\xff\xc3";
+    srand48(12);
+    int valid = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string e = seeds[static_cast<size_t>(i % 3)];
+        for (int edits = 1 + static_cast<int>(lrand48() % 4); edits > 0; --edits) {
+            size_t at = static_cast<size_t>(lrand48()) % e.size();
+            switch (lrand48() % 3) {
+                case 0: e[at] = structure[lrand48() % (sizeof structure - 1)]; break;
+                case 1: e.erase(at, static_cast<size_t>(lrand48() % 8)); break;
+                default: e.insert(at, 1, structure[lrand48() % (sizeof structure - 1)]); break;
+            }
+            if (e.empty()) e = "{";
+        }
+        if (bridge::deliverEnvelope(e)) ++valid;
+        frames(1);
+    }
+    EXPECT_GT(valid, 0);
+    EXPECT_LE(level->received, valid);
+    EXPECT_EQ(level->moves % 5, 0);
+    EXPECT_LE(level->moves, 5 * valid);
+    EXPECT_LE(listProduct.size(), 3u * static_cast<size_t>(valid));
 }
 
 TEST_F(ReceiverTest, TheHomeSceneConsumesMessagesWithoutEffect) {

@@ -22,4 +22,10 @@ public final class GameRenderer {
 
     /** A finger: phase 0 down, 1 move, 2 up, 3 cancel; pixels from the top left. */
     public static native void nativeTouch(int phase, int id, float xPixels, float yPixels);
+
+    /** The activity's onPause: frames stop, messages wait. */
+    public static native void nativeOnPause();
+
+    /** The activity's onResume. */
+    public static native void nativeOnResume();
 }

@@ -88,7 +88,12 @@ public final class JniGameTest {
                   "{\"action\":\"{\\\"name\\\":\\\"buy_item\\\",\\\"id\\\":\\\"com.lumivale.pebblequest.move\\\"}\"}"))),
               "tapping the middle button buys the move product: " + sent);
 
+        // The answer arrives while the app is in the background: it waits for the game's return.
+        GameRenderer.nativeOnPause();
         GameBridge.nativeReceive(envelope("{\"action\":\"buy_item\",\"id\":\"com.lumivale.pebblequest.move\"}"));
+        frames(5);
+        check(JniTestHooks.moves() == 0, "nothing runs in the background");
+        GameRenderer.nativeOnResume();
         frames(90);
         check(JniTestHooks.moves() == 5, "the purchase credited once: " + JniTestHooks.moves());
 
