@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "engine/backend/SoftwareRenderer.h"
@@ -300,19 +301,26 @@ TEST_F(SpecialsTest, ScreenshotsMidFlight) {
             f[2][2] = f[3][7] = f[8][3] = f[7][6] = f[9][8] = '1';  // a chain for the lightning
         }, true)));
         engine::SoftwareRenderer software;
+        // One word a pixel, bytes r g b a in memory order: compared byte by byte.
+        auto bytes = [&software] {
+            const std::vector<uint32_t>& words = software.pixels();
+            std::vector<uint8_t> out(words.size() * 4);
+            std::memcpy(out.data(), words.data(), out.size());
+            return out;
+        };
         director->setRenderer(&software);
         frames(1);
-        const std::vector<uint8_t> before = software.pixels();
+        const std::vector<uint8_t> before = bytes();
         game->moveJewel(at(4, 5), JEWEL_MOVE_RIGHT);
         frames(s.frames);
         std::string path = std::string(PQ_BINARY_DIR) + "/" + s.file;
         EXPECT_TRUE(software.savePNG(path)) << path;
-        const std::vector<uint8_t> flight = software.pixels();
+        const std::vector<uint8_t> flight = bytes();
         director->setRenderer(&renderer);
         ASSERT_TRUE(settle());
         director->setRenderer(&software);
         frames(1);
-        const std::vector<uint8_t> rest = software.pixels();
+        const std::vector<uint8_t> rest = bytes();
         director->setRenderer(&renderer);
         ASSERT_EQ(flight.size(), rest.size());
         ASSERT_EQ(flight.size(), before.size());
