@@ -140,7 +140,7 @@ public:
 
     // The popup most recently opened from the map, or null once it has closed.
     ShopPopup* currentPopup() const { return popup.get(); }
-    // What the open popup is ("level", "lives", "store", "requests"), empty without one.
+    // What the open popup is ("levelPopup", "lives", "store", "requests"), empty without one.
     const std::string& popupKind() const;
     const std::vector<engine::RefPtr<Level>>& getLevels() const { return levels; }
     myTableView* getTable() const { return mapTable; }

@@ -204,7 +204,7 @@ TEST_F(MapTest, TouchingALevelStartsItOpensTheLevelPopupOrTheLivesPopup) {
     // A won level with lives: the level popup, without friends: stars at y 326, no board.
     Level* two = level(2);
     tap(two->convertToWorldSpace(engine::Vec2(0, 30)));
-    ASSERT_EQ(map->popupKind(), "level");
+    ASSERT_EQ(map->popupKind(), "levelPopup");
     ShopPopup* popup = map->currentPopup();
     int stars = 0, badges = 0;
     for (engine::Node* n : popup->panel->getChildren()) {
@@ -306,7 +306,7 @@ TEST_F(MapTest, TheLevelPopupRanksFriendsAndThePlayerRow) {
     store()->setIntegerForKey(keys::LIFE, 3);
     openMap();
     level(2)->onLevelClicked(nullptr);
-    ASSERT_EQ(map->popupKind(), "level");
+    ASSERT_EQ(map->popupKind(), "levelPopup");
     std::vector<std::string> labels;
     int raised = 0;
     for (engine::Node* n : map->currentPopup()->panel->getChildren()) {
