@@ -115,6 +115,36 @@ TEST_F(SimStart, AWonLevelOpensItsPopupAndNoLivesOpenTheLivesPopup) {
     expectSubset(parse(R"({"scene":"map","lives":3,"events":{"popups":["levelPopup"]}})"), parse(won.lines[0]));
 }
 
+TEST_F(SimStart, ALevelWonFromTheMapIsRecordedAndTheMapShowsItOnTheWayBack) {
+    {
+        auto* s = engine::UserDefault::getInstance();
+        ASSERT_TRUE(s->setStoreFile(store));
+        saveMap(1, 3, 900, false);
+        saveMap(2, 2, 800, false);
+        engine::UserDefault::destroyInstance();
+    }
+    // Level 3 stands at (495, 570); the pause popup's map button at (320, 460).
+    std::string script = "touch 495 610\nwait 2\ndump\nbot 200 greedy\nwait 5\nback\nwait 2\ntouch 320 460\nwait 2\ndump\n";
+    SimResult r = runSim({"--start", "map", "--store", store, "--seed", "1"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u) << r.out;
+    expectSubset(parse(R"({"scene":"level","level":3,"gameType":"clear_jewel"})"), parse(r.lines[0]));
+    rapidjson::Document map = parse(r.lines[1]);
+    expectSubset(parse(R"({"scene":"map","lives":4,"events":{"popups":["pause"]}})"), map);
+    ASSERT_EQ(map["levels"].Size(), 60u);
+    EXPECT_EQ(map["levels"][2]["state"].GetInt(), 0);
+    EXPECT_GE(map["levels"][2]["stars"].GetInt(), 1);
+    EXPECT_GT(map["levels"][2]["highscore"].GetInt(), 0);
+    expectSubset(parse(R"({"number":4,"state":1})"), map["levels"][3]);
+
+    // The next run on the same store starts with that progress.
+    SimResult again = runSim({"--start", "map", "--store", store}, "dump\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    rapidjson::Document next = parse(again.lines[0]);
+    EXPECT_EQ(next["levels"][2]["state"].GetInt(), 0);
+    EXPECT_EQ(next["levels"][3]["state"].GetInt(), 1);
+}
+
 TEST_F(SimStart, ABadStartIsRefused) {
     SimResult r = runSim({"--start", "shop"}, "dump\n");
     EXPECT_EQ(r.status, 2);
