@@ -20,6 +20,7 @@
 #include "engine/scene/Transition.h"
 #include "engine/scene/VisibleRect.h"
 #include "game/app/Config.h"
+#include "game/app/DataDirs.h"
 #include "game/app/GamePopup.h"
 #include "game/app/Globals.h"
 #include "game/app/SplashScene.h"
@@ -79,7 +80,9 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
     auto* files = engine::FileUtils::getInstance();
     if (!tempDir_.empty()) files->setWritablePath(tempDir_);
     std::vector<std::string> search = options_.dataDirs;
-    search.push_back(PQ_DEFAULT_ASSET_DIR);
+    // An installed simulator reads the installed data; from the build tree, the assets.
+    std::string installed = game::installedDataDir();
+    search.push_back(installed.empty() ? std::string(PQ_DEFAULT_ASSET_DIR) : installed);
     files->setSearchPaths(search);
 
     engine::Clock::setSeconds(options_.clock);
