@@ -338,6 +338,25 @@ TEST_F(MapTest, BackGoesHomeAndTheFoldedSwitchIgnoresTaps) {
     EXPECT_NE(dynamic_cast<SplashScene*>(kids[0]), nullptr);
 }
 
+TEST_F(MapTest, TheHeartWinsOverALevelScrolledUnderIt) {
+    wonUpTo(7);
+    store()->setIntegerForKey(keys::LIFE, 3);
+    offsetY = 0;
+    openMap();
+    // Level 8 stands at (148, 1570): scrolled so that its button lies under the heart, and
+    // its piece re-entering the stage after the heart's menu.
+    map->getTable()->setContentOffset(engine::Vec2(0, -5000));
+    frames(1);
+    map->getTable()->setContentOffset(engine::Vec2(0, -(1570 - 880)));
+    frames(1);
+    ASSERT_NE(level(8)->getParent(), nullptr);
+    engine::Vec2 onBoth(148, 905);
+    ASSERT_TRUE(map->hudTakes(onBoth));
+    tap(onBoth);
+    EXPECT_EQ(map->popupKind(), "store");
+    EXPECT_EQ(currentLevelIndex, 1) << "level 8 was not touched";
+}
+
 TEST_F(MapTest, ABrokenDescriptionFileGivesAMapWithoutThoseButtons) {
     struct Case {
         const char* what;
