@@ -12,6 +12,8 @@
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Transition.h"
 #include "engine/scene/VisibleRect.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
@@ -21,6 +23,7 @@
 #include "game/app/MusicManager.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
+#include "game/map/MapLayer.h"
 
 using namespace engine;
 
@@ -154,8 +157,11 @@ void GameScene::restart() {
 }
 
 void GameScene::backHome(Ref*) {
-    // Leaving for the world map (stop everything, then fade to the map) comes with the map.
-    log("backHome: the world map is not part of this build");
+    // Everything of the level stops before the fade, so nothing runs on under the map.
+    stopAllActions();
+    clearActionAndScheduleNode(this);
+    removeAllChildren();
+    Director::getInstance()->replaceScene(TransitionFade::create(1, MapLayer::scene()));
 }
 
 void GameScene::onReplayClicked(Ref*) {

@@ -7,6 +7,7 @@
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelTTF.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/app/Globals.h"
@@ -14,6 +15,32 @@
 #include "game/map/Progress.h"
 
 using namespace engine;
+
+namespace {
+
+// A level's menu, which leaves touches on the map's own buttons to them.
+class LevelMenu : public Menu {
+public:
+    static LevelMenu* create(MenuItem* item, Level* level) {
+        auto* m = new (std::nothrow) LevelMenu();
+        if (!m || !m->initWithArray({item})) {
+            delete m;
+            return nullptr;
+        }
+        m->autorelease();
+        m->level_ = level;
+        return m;
+    }
+    bool onTouchBegan(Touch* touch) override {
+        if (level_ && level_->map && level_->map->hudTakes(touch->getLocation())) return false;
+        return Menu::onTouchBegan(touch);
+    }
+
+private:
+    Level* level_ = nullptr;  // the parent, which outlives its menu
+};
+
+}  // namespace
 
 Level* Level::create(float x, float y, int number, MapLayer* map) {
     auto* level = new (std::nothrow) Level();
@@ -48,9 +75,10 @@ bool Level::init() {
         if (item) {
             item->setAnchorPoint(Vec2(0.5f, 0));
             item->setPosition(0, 0);
-            Menu* menu = Menu::create({item});
-            menu->setPosition(0, 0);
-            addChild(menu);
+            if (Menu* menu = LevelMenu::create(item, this)) {
+                menu->setPosition(0, 0);
+                addChild(menu);
+            }
         }
         float height = button ? button->getContentSize().height : 0;
         const float xs[3] = {-34, 0, 34};

@@ -164,6 +164,7 @@ bool MapLayer::init() {
     if (pBtnBackMap) pBtnBackMap->setPosition(right - 75, top - 440);
     Menu* settings = Menu::create({setting, pBtnBgMap, pBtnSoundMap, pBtnBackMap});
     settings->setPosition(0, 0);
+    hudMenus.emplace_back(settings);
     addChild(settings, 1);
     Config* config = Config::getConfig();
     sound_switch::showState(pBtnBgMap, config->musicOn, sound_switch::BG_ON, sound_switch::BG_OFF);
@@ -203,6 +204,7 @@ bool MapLayer::init() {
         heart->setPosition(130, top - 50);
         Menu* heartMenu = Menu::create({heart});
         heartMenu->setPosition(0, 0);
+        hudMenus.emplace_back(heartMenu);
         addChild(heartMenu, 1);
     }
     mailShown = false;
@@ -303,6 +305,18 @@ TableViewCell* MapLayer::tableCellAtIndex(TableView* table, unsigned idx) {
     return piece;
 }
 
+bool MapLayer::hudTakes(const Vec2& world) const {
+    for (const WeakRef<Menu>& weak : hudMenus) {
+        Menu* menu = weak.get();
+        if (!menu || !menu->getParent() || !menu->isVisible()) continue;
+        for (Node* child : menu->getChildren()) {
+            auto* item = dynamic_cast<MenuItem*>(child);
+            if (item && item->isVisible() && item->rect().containsPoint(item->convertToNodeSpace(world))) return true;
+        }
+    }
+    return false;
+}
+
 // ---- per frame ----
 
 void MapLayer::update(float dt) {
@@ -395,6 +409,7 @@ void MapLayer::updateMailButton() {
     Menu* menu = Menu::create({mail});
     menu->setPosition(0, 0);
     addChild(menu, 1, TAG_BTN_MESSAGE);
+    hudMenus.emplace_back(menu);
     openMail(mail);
 }
 

@@ -22,6 +22,7 @@
 
 namespace engine {
 class LabelTTF;
+class Menu;
 class MenuItemSprite;
 class Sprite;
 class SpriteBatchNode;
@@ -140,7 +141,7 @@ public:
 
     // The popup most recently opened from the map, or null once it has closed.
     ShopPopup* currentPopup() const { return popup.get(); }
-    // What the open popup is ("level", "lives", "store", "requests"), empty without one.
+    // What the open popup is ("levelPopup", "lives", "store", "requests"), empty without one.
     const std::string& popupKind() const;
     const std::vector<engine::RefPtr<Level>>& getLevels() const { return levels; }
     myTableView* getTable() const { return mapTable; }
@@ -156,6 +157,11 @@ public:
     bool mailShown = false;
     engine::SpriteBatchNode* sliceBatches[MAP_SLICES] = {};
 
+    // Whether a point (design coordinates) is on one of the map's own buttons (heart,
+    // settings panel, mail). Level buttons leave such touches to them: a level's menu enters
+    // the stage again whenever its piece scrolls back into sight, and would otherwise be
+    // asked before the buttons drawn over it.
+    bool hudTakes(const engine::Vec2& world) const;
     // The slice picture of slice i ("world_map/000_map_slice.png" ...).
     static std::string slicePicture(int i);
 
@@ -167,4 +173,5 @@ private:
     void updateMailButton();
 
     std::string popupKind_;
+    std::vector<engine::WeakRef<engine::Menu>> hudMenus;
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItemImage.h"
 #include "game/app/Globals.h"
 #include "game/app/StoredKeys.h"
+#include "game/level/GameEvents.h"
 #include "game/map/Level.h"
 #include "game/map/LevelPopupRows.h"
 #include "game/map/MapLayer.h"
@@ -109,6 +110,7 @@ const std::string& MapLayer::popupKind() const {
 void MapLayer::keepPopup(ShopPopup* p, const char* kind) {
     popup = p;
     popupKind_ = kind;
+    GameEvents::report("popup", kind);
 }
 
 void MapLayer::openLevelPopup(Level* level) {
@@ -116,7 +118,7 @@ void MapLayer::openLevelPopup(Level* level) {
     if (!p || !level) return;
     p->removeAllChildren();
     addChild(p, 40);
-    keepPopup(p, "level");
+    keepPopup(p, "levelPopup");
     p->initHUD();
     p->show(this);
     Sprite* panel = p->panel;

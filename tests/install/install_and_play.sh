@@ -23,6 +23,14 @@ XDG_DATA_HOME="$scratch/xdg" "$prefix/bin/pebblequest" --level 3 --frames 150 \
 [ -s "$scratch/level.png" ] || { echo "no screenshot"; exit 1; }
 if grep -E "not built|cannot|missing|failed" "$log"; then echo "the installed game could not read its files"; exit 1; fi
 grep -q "Level: 3" "$log" || { cat "$log"; echo "level 3 did not start"; exit 1; }
+# The installed simulator plays level 3 to its end with the bot, from the installed data.
+"$prefix/bin/pebblequest-sim" --level 3 --seed 1 - <<<$'bot 300 greedy\ndump' >"$scratch/sim.json" 2>"$log" \
+  || { cat "$log"; exit 1; }
+python3 - "$scratch/sim.json" <<'PY' || exit 1
+import json, sys
+d = json.loads(open(sys.argv[1]).readline())
+assert d["level"] == 3 and d["gameType"] and d["score"] > 0 and d["gameStatus"] != 0, d
+PY
 # The home screen and the map from the installed tree, with the store in the data directory.
 XDG_DATA_HOME="$scratch/xdg" "$prefix/bin/pebblequest" --start map --frames 30 --screenshot "$scratch/map.png" >"$log" 2>&1 \
   || { cat "$log"; exit 1; }

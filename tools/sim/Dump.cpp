@@ -6,6 +6,7 @@
 #include "game/board/GameTypes.h"
 #include "game/board/MapProperty.h"
 #include "game/level/LevelReadout.h"
+#include "game/map/MapReadout.h"
 #include "game/map/Progress.h"
 
 namespace sim {
@@ -123,6 +124,36 @@ void monsters(Writer& w, const LevelReadout* g) {
     w.EndArray();
 }
 
+void scene(Writer& w, const SceneDump& d) {
+    key(w, "scene");
+    w.String(d.scene.c_str(), static_cast<rapidjson::SizeType>(d.scene.size()));
+    if (!d.map) return;
+    const MapReadout& m = *d.map;
+    key(w, "lives");
+    w.Int(m.lives);
+    key(w, "countdown");
+    w.String(m.countdown.c_str(), static_cast<rapidjson::SizeType>(m.countdown.size()));
+    key(w, "mapOffset");
+    // Offsets are whole points in practice; a fraction (mid-drag) is written as such.
+    if (m.mapOffset > -1e7f && m.mapOffset < 1e7f && m.mapOffset == static_cast<float>(static_cast<int>(m.mapOffset))) w.Int(static_cast<int>(m.mapOffset));
+    else w.Double(static_cast<double>(m.mapOffset));
+    key(w, "levels");
+    w.StartArray();
+    for (const MapLevelReadout& l : m.levels) {
+        w.StartObject();
+        key(w, "number");
+        w.Int(l.number);
+        key(w, "state");
+        w.Int(l.state);
+        key(w, "stars");
+        w.Int(l.stars);
+        key(w, "highscore");
+        w.Int(l.highscore);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 }  // namespace
 
 std::string tileLabel(const LevelReadout& scene, int gid) {
@@ -133,7 +164,8 @@ std::string tileLabel(const LevelReadout& scene, int gid) {
 }
 
 std::string dumpJson(const LevelReadout* g, int level, const std::vector<std::string>& sounds,
-                     const std::vector<std::string>& banners, const std::vector<std::string>& popups) {
+                     const std::vector<std::string>& banners, const std::vector<std::string>& popups,
+                     const SceneDump* sceneDump) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
@@ -172,6 +204,7 @@ std::string dumpJson(const LevelReadout* g, int level, const std::vector<std::st
     w.Int(p.highscore);
     w.EndObject();
     monsters(w, g);
+    if (sceneDump) scene(w, *sceneDump);
     w.EndObject();
     return buffer.GetString();
 }

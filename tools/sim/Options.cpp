@@ -21,7 +21,8 @@ bool toInt64(const std::string& s, int64_t& out) {
 
 const char* usage() {
     return "usage: pebblequest-sim [--data DIR] [--level N] [--level-file PATH [--tiles PATH]] [--seed S]\n"
-           "                       [--clock T] [--store PATH] [--intro skip|play] [--verbose] SCRIPT|-";
+           "                       [--clock T] [--store PATH] [--intro skip|play] [--verbose]\n"
+           "                       [--start home|map|level] SCRIPT|-";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -94,6 +95,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "bad --intro '" + v + "' (expected skip or play)";
                 return false;
             }
+        } else if (a == "--start") {
+            if (!value(v)) return false;
+            if (v == "level") o.start = Start::Level;
+            else if (v == "home") o.start = Start::Home;
+            else if (v == "map") o.start = Start::Map;
+            else {
+                error = "bad --start '" + v + "' (expected home, map or level)";
+                return false;
+            }
+            o.startGiven = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a.size() > 1 && a[0] == '-') {

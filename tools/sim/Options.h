@@ -9,6 +9,9 @@ namespace sim {
 
 enum class Intro { Skip, Play };
 
+// The first scene: the level (today's behaviour), the home screen or the world map.
+enum class Start { Level, Home, Map };
+
 struct Options {
     std::vector<std::string> dataDirs;  // --data, searched before the asset directory
     int level = 1;                      // --level; 100 when a level file is given without one
@@ -21,6 +24,8 @@ struct Options {
     std::string storePath;           // --store; empty: a fresh temporary store
     Intro intro = Intro::Skip;       // --intro
     bool verbose = false;            // --verbose: the game's log lines go to standard error
+    Start start = Start::Level;      // --start
+    bool startGiven = false;         // with --start the dump also names the scene
     std::string script;              // a file, or "-" for standard input
 };
 

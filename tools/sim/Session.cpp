@@ -17,13 +17,18 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
 #include "engine/scene/VisibleRect.h"
 #include "game/app/Config.h"
+#include "game/app/DataDirs.h"
 #include "game/app/GamePopup.h"
 #include "game/app/Globals.h"
+#include "game/app/SplashScene.h"
 #include "game/board/GameScene.h"
 #include "game/level/GameEvents.h"
 #include "game/level/LevelReadout.h"
+#include "game/map/MapLayer.h"
+#include "game/map/MapReadout.h"
 #include "tools/sim/BoardCopy.h"
 #include "tools/sim/Dump.h"
 
@@ -75,7 +80,9 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
     auto* files = engine::FileUtils::getInstance();
     if (!tempDir_.empty()) files->setWritablePath(tempDir_);
     std::vector<std::string> search = options_.dataDirs;
-    search.push_back(PQ_DEFAULT_ASSET_DIR);
+    // An installed simulator reads the installed data; from the build tree, the assets.
+    std::string installed = game::installedDataDir();
+    search.push_back(installed.empty() ? std::string(PQ_DEFAULT_ASSET_DIR) : installed);
     files->setSearchPaths(search);
 
     engine::Clock::setSeconds(options_.clock);
@@ -150,6 +157,7 @@ int Session::start() {
     }
     // The sound switches are read once per process; this run's store decides them.
     Config::getConfig()->init();
+    if (options_.start != Start::Level) return startOutside();
 
     engine::Scene* s = GameScene::scene();
     for (engine::Node* child : s->getChildren())
@@ -169,6 +177,45 @@ int Session::start() {
     }
     if (!waitForMission()) return 1;
     return 0;
+}
+
+int Session::startOutside() {
+    Director* d = Director::getInstance();
+    if (options_.start == Start::Map) {
+        d->runWithScene(MapLayer::scene());
+        d->mainLoop(0);
+        return 0;
+    }
+    engine::Scene* s = SplashScene::scene();
+    auto* home = s->getChildren().empty() ? nullptr : dynamic_cast<SplashScene*>(s->getChildren()[0]);
+    if (!home) {
+        warn("the home scene could not be created");
+        return 1;
+    }
+    engine::WeakRef<SplashScene> watch(home);
+    d->runWithScene(s);
+    auto deadline = std::chrono::steady_clock::now() + kPictureTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        d->mainLoop(0);
+        if (!watch.get()) return 0;
+        if (watch.get()->isBuilt()) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    warn("the home screen's pictures did not load within 60 s");
+    return 1;
+}
+
+void Session::adoptLevelScene() {
+    if (scene_.get() || options_.start == Start::Level) return;
+    engine::Scene* running = Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<engine::TransitionScene*>(running)) running = fade->getInScene();
+    if (!running || running->getChildren().empty()) return;
+    auto* level = dynamic_cast<GameScene*>(running->getChildren()[0]);
+    if (!level) return;
+    scene_ = level;
+    missionSeen_ = false;
+    // Loading takes no simulated time, as at the start of a --level run.
+    if (!waitForPictures()) return;
 }
 
 std::string Session::buildFailure() const {
@@ -223,6 +270,7 @@ void Session::dismissIntro() {
 
 void Session::frame() {
     Director::getInstance()->mainLoop(kFrame);
+    adoptLevelScene();
     if (options_.intro == Intro::Skip && introPending_) dismissIntro();
 }
 
@@ -376,7 +424,19 @@ std::string Session::dump() {
     }
     std::optional<LevelReadout> g;
     if (scene()) g.emplace(*scene());
-    std::string json = dumpJson(g ? &*g : nullptr, options_.level, sounds, banners_, popups_);
+    std::string json;
+    if (!options_.startGiven) {
+        json = dumpJson(g ? &*g : nullptr, options_.level, sounds, banners_, popups_);
+    } else {
+        // A level the map started is the one the game is on, not the option's.
+        int level = options_.start == Start::Level ? options_.level : currentLevelIndex;
+        SceneDump extra;
+        extra.scene = runningSceneName();
+        std::optional<MapReadout> map;
+        if (MapLayer* m = runningMap()) map.emplace(readMap(*m));
+        extra.map = map ? &*map : nullptr;
+        json = dumpJson(g ? &*g : nullptr, level, sounds, banners_, popups_, &extra);
+    }
     banners_.clear();
     popups_.clear();
     return json;

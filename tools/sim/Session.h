@@ -65,6 +65,10 @@ public:
 
 private:
     bool waitForPictures();
+    // The home screen or the world map as the first scene; 0 or the exit status.
+    int startOutside();
+    // A level scene that the map started becomes the run's level, ready as with --level.
+    void adoptLevelScene();
     bool waitForMission();
     void dismissIntro();
     bool introPopupUp() const;

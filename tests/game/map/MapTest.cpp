@@ -204,7 +204,7 @@ TEST_F(MapTest, TouchingALevelStartsItOpensTheLevelPopupOrTheLivesPopup) {
     // A won level with lives: the level popup, without friends: stars at y 326, no board.
     Level* two = level(2);
     tap(two->convertToWorldSpace(engine::Vec2(0, 30)));
-    ASSERT_EQ(map->popupKind(), "level");
+    ASSERT_EQ(map->popupKind(), "levelPopup");
     ShopPopup* popup = map->currentPopup();
     int stars = 0, badges = 0;
     for (engine::Node* n : popup->panel->getChildren()) {
@@ -306,7 +306,7 @@ TEST_F(MapTest, TheLevelPopupRanksFriendsAndThePlayerRow) {
     store()->setIntegerForKey(keys::LIFE, 3);
     openMap();
     level(2)->onLevelClicked(nullptr);
-    ASSERT_EQ(map->popupKind(), "level");
+    ASSERT_EQ(map->popupKind(), "levelPopup");
     std::vector<std::string> labels;
     int raised = 0;
     for (engine::Node* n : map->currentPopup()->panel->getChildren()) {
@@ -336,6 +336,25 @@ TEST_F(MapTest, BackGoesHomeAndTheFoldedSwitchIgnoresTaps) {
     auto& kids = director->getRunningScene()->getChildren();
     ASSERT_FALSE(kids.empty());
     EXPECT_NE(dynamic_cast<SplashScene*>(kids[0]), nullptr);
+}
+
+TEST_F(MapTest, TheHeartWinsOverALevelScrolledUnderIt) {
+    wonUpTo(7);
+    store()->setIntegerForKey(keys::LIFE, 3);
+    offsetY = 0;
+    openMap();
+    // Level 8 stands at (148, 1570): scrolled so that its button lies under the heart, and
+    // its piece re-entering the stage after the heart's menu.
+    map->getTable()->setContentOffset(engine::Vec2(0, -5000));
+    frames(1);
+    map->getTable()->setContentOffset(engine::Vec2(0, -(1570 - 880)));
+    frames(1);
+    ASSERT_NE(level(8)->getParent(), nullptr);
+    engine::Vec2 onBoth(148, 905);
+    ASSERT_TRUE(map->hudTakes(onBoth));
+    tap(onBoth);
+    EXPECT_EQ(map->popupKind(), "store");
+    EXPECT_EQ(currentLevelIndex, 1) << "level 8 was not touched";
 }
 
 TEST_F(MapTest, ABrokenDescriptionFileGivesAMapWithoutThoseButtons) {
