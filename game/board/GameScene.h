@@ -11,7 +11,8 @@
 //   hud     LevelHud     the HUD nodes the scene changes, and the popup on top
 //   intro   LevelIntro   the mission popup and the tutorial pages
 //   gameData             the level record read from the level file (GameData.h)
-// Tools, tests and benchmarks read the level through LevelReadout (LevelReadout.h) only.
+// The simulator and the benchmarks read the level through LevelReadout (LevelReadout.h)
+// only; the tests read through it too, and write the records only to set up a board.
 //
 // What to watch for:
 // - The per-frame update runs its steps in a fixed order (settle, status test, hint, collect,
@@ -34,6 +35,7 @@
 #include "game/board/GameTypes.h"
 #include "game/board/Jewel.h"
 #include "game/board/MapProperty.h"
+#include "game/board/SheetPictures.h"
 #include "game/level/LevelHud.h"
 #include "game/level/LevelIntro.h"
 #include "game/level/LevelStatus.h"
@@ -55,7 +57,8 @@ class GamePopup;
 class GameScene : public engine::Layer, public LoadingListener {
 public:
     static constexpr int COLS = BoardModel::COLS, ROWS = BoardModel::ROWS;
-    static constexpr float CELL = 77.0f;
+    // A cell of the board is one tile of the level's tile map.
+    static constexpr float CELL = pictures::MAP_TILE;
     static constexpr int TAG_LOADING = 99;  // the loading layer, at z-order 99 of the scene
     // Children of boardLayer while a tutorial page is up: its dimming overlay and its arrow.
     static constexpr int TAG_TUTORIAL_OVERLAY = 99, TAG_TUTORIAL_ARROW = 1001;
