@@ -93,7 +93,9 @@ bool parseJson(std::string_view text, rapidjson::Document& doc, std::string* err
         if (read.tooDeep) {
             error->assign("nested deeper than ").append(std::to_string(options.maxDepth)).append(" levels");
         } else {
+            // RapidJSON's sentences end in a full stop; the offset follows here.
             error->assign(rapidjson::GetParseError_En(read.result.Code()));
+            if (!error->empty() && error->back() == '.') error->pop_back();
         }
         error->append(" at offset ").append(std::to_string(read.result.Offset()));
     }

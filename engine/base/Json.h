@@ -28,7 +28,7 @@ struct JsonOptions {
 
 // Fills `doc` from `text`. On failure `doc` is null and, when given, `error` holds one line
 // saying what is wrong and where (a byte offset), e.g. "nested deeper than 64 levels at
-// offset 64" or "Invalid value. at offset 0"; it never holds any of the text itself.
+// offset 64" or "Invalid value at offset 0"; it never holds any of the text itself.
 bool parseJson(std::string_view text, rapidjson::Document& doc, std::string* error = nullptr,
                const JsonOptions& options = {});
 

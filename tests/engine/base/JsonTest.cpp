@@ -44,13 +44,13 @@ TEST(Json, RefusesMalformedTextsWithAReasonAndAnOffset) {
         std::string text;
         std::string error;
     } cases[] = {
-        {"", "The document is empty. at offset 0"},
-        {"{\"a\":1} x", "The document root must not be followed by other values. at offset 8"},
-        {"{\"a\":", "Invalid value. at offset 5"},
-        {"{\"a\" 1}", "Missing a colon after a name of object member. at offset 5"},
-        {"[1,]", "Invalid value. at offset 3"},
-        {"{'a':1}", "Missing a name for object member. at offset 1"},
-        {"\"\xFF\"", "Invalid encoding in string. at offset 1"},
+        {"", "The document is empty at offset 0"},
+        {"{\"a\":1} x", "The document root must not be followed by other values at offset 8"},
+        {"{\"a\":", "Invalid value at offset 5"},
+        {"{\"a\" 1}", "Missing a colon after a name of object member at offset 5"},
+        {"[1,]", "Invalid value at offset 3"},
+        {"{'a':1}", "Missing a name for object member at offset 1"},
+        {"\"\xFF\"", "Invalid encoding in string at offset 1"},
         {std::string("{\"a\":1}\0{}", 10), "NUL byte at offset 7"},
         {std::string("{\"a\":\"x\0y\"}", 11), "NUL byte at offset 7"},
     };
