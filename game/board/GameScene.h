@@ -323,6 +323,7 @@ private:
     static int gidAt(engine::TMXLayer* layer, int c, int r) { return BoardModel::gidAt(layer, c, r); }
     bool readLevelProperties();
     void placePieces();
+    void addBoardBacking();
     void detachOverlayLayers();
     bool scanColumnAbove(int c, int r);
     bool reSortColumn(int c, int t, bool& preferLeft);

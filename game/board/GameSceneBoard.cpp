@@ -281,6 +281,25 @@ void GameScene::placePieces() {
     }
 }
 
+void GameScene::addBoardBacking() {
+    // Under every cell of the field (no bar tile), below the tile map: the cell's backing
+    // over a rim and an edge that reach past it, so all of them together draw the field's
+    // frame, however the level shapes it.
+    static const struct {
+        const char* picture;
+        int z;
+    } kLayers[] = {{"game_ui/board_edge.png", 1}, {"game_ui/board_rim.png", 2}, {"game_ui/board_cell.png", 3}};
+    for (const auto& layer : kLayers)
+        for (int c = 1; c <= 8; ++c)
+            for (int r = 1; r <= 9; ++r) {
+                if (getMapBar(c, r)) continue;
+                engine::Sprite* s = engine::Sprite::create(layer.picture);
+                if (!s) break;  // logged by the texture cache; the board plays without it
+                s->setPosition(getPosition(c, r));
+                board.boardLayer->addChild(s, layer.z);
+            }
+}
+
 void GameScene::initLevel() {
     cycle.lockCount = 0;
     status.comboCount = 0;
@@ -300,6 +319,7 @@ void GameScene::initLevel() {
     else if (isGameCountMove(gameData->type)) status.limitLeft = gameData->moveLimit;
     initProgressTime();
     placePieces();
+    addBoardBacking();
     board.boardLayer->addChild(gameData->tileMap.get(), 10);
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r) {

@@ -295,6 +295,8 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
     LabelTTF* label = LabelTTF::create(std::to_string(points), "qua.ttf", 30);
     if (!label) return;
     label->setColor(Color3B{255, 255, 0});
+    // Dark-edged, so the points read over the pieces and the sky as well as the board.
+    label->enableStroke(Color3B{43, 22, 49}, 2);
     label->setPosition(getPosition(jewel->col, jewel->row));
     board.boardLayer->addChild(label, 40);
     label->runAction(Sequence::create(

@@ -68,7 +68,7 @@ std::vector<std::string> GameScene::preloadList() {
                           "eff4.png", "boom.png", "jewel_wind.png", "map.png", "imgHighscoreStarGold.png", "ice.png",
                           "bgr.jpg", "panel.png", "target.png", "pause_up.png", "pause_down.png", "progress_bg.png",
                           "star_level_hide.png", "star_level_hide.png", "star_level_hide.png", "xich.png",
-                          "select.png"})
+                          "select.png", "game_ui/board_edge.png", "game_ui/board_rim.png", "game_ui/board_cell.png"})
         files.emplace_back(f);
     return files;
 }

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <tuple>
 
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Dice.h"
@@ -42,6 +43,30 @@ void HudPainter::paint(Studio& studio) const {
     itemBar(studio);
     sequenceStrip(studio);
     healthBar(studio);
+    board(studio);
+}
+
+void HudPainter::board(Studio& studio) const {
+    constexpr int kCell = 77;
+    Canvas cell(kCell, kCell);
+    cairo_t* cr = cell.cr();
+    cairo_rectangle(cr, 0, 0, kCell, kCell);
+    paint::color(cr, Rgb::hex(0x232f78));
+    cairo_fill(cr);
+    paint::roundedRect(cr, 2.5, 2.5, kCell - 5, kCell - 5, 11);
+    paint::vertical(cr, Rgb::hex(0x3a4ba6), Rgb::hex(0x30409a), 2.5, kCell - 2.5);
+    paint::gloss(cr, kCell * 0.36, 11, 17, 3.5, 0.12);
+    studio.sink.png("game_ui/board_cell.png", cell);
+    // Flat fills: overlapping neighbours must look like one shape.
+    for (auto [name, reach, colour] : {std::tuple{"game_ui/board_rim.png", 7, kRim},
+                                       std::tuple{"game_ui/board_edge.png", 10, ink::outline}}) {
+        int side = kCell + 2 * reach;
+        Canvas c(side, side);
+        paint::roundedRect(c.cr(), 0, 0, side, side, reach);
+        paint::color(c.cr(), colour);
+        cairo_fill(c.cr());
+        studio.sink.png(name, c);
+    }
 }
 
 void HudPainter::background(Studio& studio) const {

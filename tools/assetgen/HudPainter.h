@@ -3,6 +3,11 @@
 // bar, the item bar, the sequence strip and the boss health bar. Sizes follow the
 // positions the level scene uses: the score bar is 242 wide and starts at x = 136
 // of the 480 x 120 panel, at panel height - 88; goals stand at y = 70.
+//
+// The board's backing is drawn per playable cell, centred on the cell: the cell itself
+// (77 x 77, opaque) over a rim and an edge that reach 7 and 10 points beyond it. The
+// union of the rims and edges of all cells is the field's frame; their corner radius is
+// not above their reach, so two neighbours' pieces join without a notch.
 #pragma once
 
 namespace assetgen {
@@ -24,6 +29,7 @@ private:
     void itemBar(Studio& studio) const;
     void sequenceStrip(Studio& studio) const;
     void healthBar(Studio& studio) const;
+    void board(Studio& studio) const;
 };
 
 }  // namespace assetgen

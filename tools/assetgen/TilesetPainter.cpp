@@ -374,13 +374,9 @@ void TilesetPainter::gen(cairo_t* cr) {
 }
 
 void TilesetPainter::bar(cairo_t* cr, int level) {
-    if (level == 1) {
-        // A hole: the playfield's edge stays readable without hiding the background.
-        paint::roundedRect(cr, 3, 3, 71, 71, 14);
-        paint::vertical(cr, Rgb::hex(0x1d2a4a), Rgb::hex(0x33466e), 3, 74, 0.55, true);
-        paint::stroke(cr, ink::outline, 2, 0.35);
-        return;
-    }
+    // Level 1 marks the cells round and between the field's shape: they show the scenery,
+    // and the board's backing (drawn under the playable cells) frames the field.
+    if (level == 1) return;
     if (level == 2) {
         paint::roundedRect(cr, 2.5, 2.5, 72, 72, 8);
         paint::cartoon(cr, Rgb::hex(0x9ea6b3), 2, 75, 3);

@@ -89,6 +89,36 @@ TEST_F(BoardModelTest, CellPredicatesFollowEachLayer) {
     }
 }
 
+// The field's backing lies under every cell without a bar and under nothing else: one
+// cell picture per cell over its rim and edge, all below the tile map and the pieces.
+TEST_F(BoardModelTest, EveryFieldCellWithoutABarHasItsBackingBelowTheBoard) {
+    ASSERT_TRUE(build(obstacleBoard(), "built"));
+    auto* cache = engine::TextureCache::getInstance();
+    const struct {
+        const char* picture;
+        int z;
+    } layers[] = {{"game_ui/board_edge.png", 1}, {"game_ui/board_rim.png", 2}, {"game_ui/board_cell.png", 3}};
+    for (const auto& layer : layers) {
+        SCOPED_TRACE(layer.picture);
+        engine::Texture2D* texture = cache->addImage(layer.picture);
+        ASSERT_NE(texture, nullptr);
+        std::map<std::pair<int, int>, int> under;
+        for (engine::Node* n : game->board.boardLayer->getChildren()) {
+            auto* s = dynamic_cast<engine::Sprite*>(n);
+            if (!s || s->getTexture() != texture) continue;
+            EXPECT_EQ(s->getZOrder(), layer.z);
+            engine::Vec2 p = s->getPosition();
+            ++under[{static_cast<int>(std::lround(p.x / 77)), static_cast<int>(std::lround(-p.y / 77))}];
+        }
+        for (int c = 0; c < GameScene::COLS; ++c)
+            for (int r = 0; r < GameScene::ROWS; ++r) {
+                bool field = c >= 1 && c <= 8 && r >= 1 && r <= 9 && !game->getMapBar(c, r);
+                EXPECT_EQ(under[std::pair(c, r)], field ? 1 : 0) << "cell " << c << ", " << r;
+            }
+    }
+    EXPECT_LT(3, game->gameData->tileMap->getZOrder());
+}
+
 TEST_F(BoardModelTest, JewelTilesChooseThePieces) {
     LevelPlan s;
     s.layers["jewel"] = {
