@@ -6,7 +6,7 @@
 #include "engine/io/UserDefault.h"
 #include "game/app/StoredKeys.h"
 #include "game/bridge/IncomingMessage.h"
-#include "game/bridge/LoginGlobals.h"
+#include "game/app/Globals.h"
 #include "game/bridge/ProductItem.h"
 #include "game/bridge/ShopStore.h"
 

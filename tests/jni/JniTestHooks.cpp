@@ -4,7 +4,7 @@
 #include <jni.h>
 
 #include "engine/scene/Director.h"
-#include "game/bridge/LoginGlobals.h"
+#include "game/app/Globals.h"
 #include "tests/game/bridge/StoreFixture.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/bridge/LoginGlobals.h"
+#include "game/app/Globals.h"
 #include "game/bridge/ProductItem.h"
 #include "game/desktop/DesktopHost.h"
 #include "tests/game/bridge/StoreFixture.h"
