@@ -156,20 +156,6 @@ void GameScene::restart() {
     levelBuilt = true;
 }
 
-void GameScene::backHome(Ref*) {
-    // Everything of the level stops before the fade, so nothing runs on under the map.
-    stopAllActions();
-    clearActionAndScheduleNode(this);
-    removeAllChildren();
-    Director::getInstance()->replaceScene(TransitionFade::create(1, MapLayer::scene()));
-}
-
-void GameScene::onReplayClicked(Ref*) {
-    // The replay button spends a life and calls restart() (or opens the map without lives)
-    // with the level-end screens and the lives.
-    log("onReplayClicked: replay comes with the level-end screens");
-}
-
 void GameScene::ReceiveSelector(const std::string& body) {
     // Messages from the app's Java part (purchases, log-in) are handled here with the bridge.
     (void)body;

@@ -1,21 +1,369 @@
-// The hand-over from the status test to the end of the level. The bonus stars, the victory,
-// last-chance and game-over popups and their buttons come with the level-end screens; what
-// is here are the status changes those screens start from, so that a finished level stops
-// taking moves.
-#include "game/board/GameScene.h"
+// The end of a level: the bonus that turns the moves (or tens of seconds) left into special
+// jewels, the victory, last-chance and game-over popups, and what their buttons do with
+// lives, the level number and the native bridge.
+//
+// Watch out: the bonus stars hold the board busy counter while they fly, so the status test
+// after the bonus only runs once the last star has landed; the popups are transparent (the
+// board stays visible behind them) but still swallow every touch outside their buttons.
+#include <cstdio>
 
-void GameScene::initWin() {
-    // The bonus turns the moves (or tens of seconds) left into special jewels here.
-    if (hasCollectAllJewel()) return;
-    status.gameStatus = GameStatus::Bonus;
+#include "engine/action/ActionCallFunc.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionFade.h"
+#include "engine/action/ActionTimeline.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/bridge/NativeBridge.h"
+#include "engine/io/UserDefault.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Transition.h"
+#include "engine/scene/VisibleRect.h"
+#include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "game/app/GamePopup.h"
+#include "game/app/Globals.h"
+#include "game/app/StoredKeys.h"
+#include "game/board/GameScene.h"
+#include "game/level/GameEvents.h"
+#include "game/map/Progress.h"
+
+using namespace engine;
+
+namespace {
+
+const Color3B kPopupText{100, 0, 0};
+
+// Where the home buttons lead. The world map takes this place once it exists; until then a
+// fresh build of the same level stands in for it.
+Scene* homeScene() { return GameScene::scene(); }
+
+void showNumber(LabelAtlas* label, int value) {
+    if (!label) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    label->setString(text);
 }
 
+// A transparent popup on the "popup.png" background, dropping in from above the screen with
+// an elastic ease. `size` receives the background's size (the popup's own coordinates).
+GamePopup* resultFrame(Size& size) {
+    GamePopup* popup = GamePopup::create();
+    popup->removeAllChildren();
+    popup->initWithColor(Color4B{0, 0, 0, 0});
+    popup->ignoreAnchorPointForPosition(false);
+    Sprite* bg = Sprite::create("popup.png");
+    if (!bg) bg = Sprite::create();
+    bg->setAnchorPoint(Vec2(0, 0));
+    popup->addChild(bg);
+    size = bg->getContentSize();
+    popup->setContentSize(size);
+    popup->setAnchorPoint(Vec2(0.5f, 0.5f));
+    Vec2 centre = VisibleRect::center();
+    popup->setPosition(Vec2(centre.x, 1000));
+    popup->runAction(EaseElasticOut::create(MoveTo::create(1.5f, centre), 1.5f));
+    return popup;
+}
+
+// The mascot in the top-right corner: it grows in from five times its size while fading in.
+void addMascot(GamePopup* popup, const char* file, Size size) {
+    Sprite* mascot = Sprite::create(file);
+    if (!mascot) return;
+    mascot->setPosition(Vec2(size.width - 40, size.height - 40));
+    mascot->setOpacity(0);
+    mascot->setScale(5.0f);
+    mascot->runAction(Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.5f, 1.0f)}));
+    mascot->runAction(Sequence::create({DelayTime::create(0.5f), FadeIn::create(0.5f)}));
+    popup->addChild(mascot);
+}
+
+MenuItemImage* button(const char* up, const char* down, MenuItem::Callback action) {
+    MenuItemImage* item = MenuItemImage::create(up, down, std::move(action));
+    if (item) item->setAnchorPoint(Vec2(0, 0));
+    return item;
+}
+
+float widthOf(const Node* n) { return n ? n->getContentSize().width : 0; }
+
+LabelTTF* popupLabel(const std::string& text, float size) {
+    LabelTTF* l = LabelTTF::create(text, "qua.ttf", size);
+    l->setColor(kPopupText);
+    return l;
+}
+
+}  // namespace
+
+// ---- the bonus ----
+
+void GameScene::initWin() {
+    if (hasCollectAllJewel() || clearAndRunEffectJewel()) return;
+    addTextCenterEffect("bonus.png");
+    gameStatus = 3;
+    const bool timed = isGameCountTime(gameData->gameType);
+    int n = timed ? limitLeft / 10 : limitLeft;
+    std::vector<std::pair<int, int>> candidates;
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r)
+            if (isJewel(c, r) && jewelGrid[c][r]->style == 0) candidates.emplace_back(c, r);
+    log("Bonus =%d %d", n, static_cast<int>(candidates.size()));
+    for (int i = 0; i < n && !candidates.empty(); ++i) {
+        size_t pick = static_cast<size_t>(lrand48()) % candidates.size();
+        bonusCells.push_back(candidates[pick]);
+        candidates.erase(candidates.begin() + static_cast<long>(pick));
+    }
+    Texture2D* starPicture = TextureCache::getInstance()->textureForKey("imgHighscoreStarGold.png");
+    Vec2 from = limitLabel ? boardLayer->convertToNodeSpace(limitLabel->convertToWorldSpace(Vec2(0, 0))) : Vec2();
+    for (size_t k = 0; k < bonusCells.size(); ++k) {
+        Sprite* star = starPicture ? Sprite::createWithTexture(starPicture) : Sprite::create();
+        star->setPosition(from);
+        boardLayer->addChild(star, 40);
+        setLockUpdate();
+        auto [c, r] = bonusCells[k];
+        star->runAction(Sequence::create({DelayTime::create(0.2f * static_cast<float>(k + 1)),
+                                          MoveTo::create(0.5f, getPosition(c, r)),
+                                          CallFunc::create([this, star] {
+                                              // The star goes with this step; the busy count
+                                              // must still come down after it.
+                                              bonusDone(star);
+                                              unlockUpdate();
+                                          })}));
+    }
+}
+
+void GameScene::bonusDone(Node* star) {
+    if (bonusCells.empty()) {
+        if (star) removeObject(star);
+        return;
+    }
+    auto [c, r] = bonusCells.front();
+    if (Jewel* jewel = isJewel(c, r) ? jewelGrid[c][r] : nullptr) {
+        static const int styles[] = {70, 50, 60};
+        int style = styles[lrand48() % 3];
+        jewel->setStyle(style);
+        jewel->collectState = Jewel::COLLECT_NORMAL;
+        setEffectJewel(jewel, style);
+        setTileIDJewel(jewel->kind, Vec2(static_cast<float>(c), static_cast<float>(r)));
+        comboCount = 0;
+        addPointTextEffect(jewel, 10);
+    }
+    bonusCells.erase(bonusCells.begin());
+    if (bonusCells.empty()) {
+        limitLeft = 0;
+    } else if (limitLeft > 0) {
+        limitLeft -= isGameCountTime(gameData->gameType) ? 10 : 1;
+        if (limitLeft < 0) limitLeft = 0;
+    }
+    showNumber(limitLabel, limitLeft);
+    if (star) removeObject(star);
+}
+
+// ---- the result popups ----
+
 void GameScene::createVictoryPopup() {
-    // The victory popup (stars, next level, replay, map) and the life given back come here.
-    status.gameStatus = GameStatus::Finished;
+    gameStatus = 1;
+    refundLifeOnWin();
+    Size size;
+    GamePopup* popup = resultFrame(size);
+    popup->runAction(ScaleTo::create(0.2f, 1.0f));
+    const float w = size.width, h = size.height;
+    if (Sprite* title = Sprite::create("ms_cplete.png")) {
+        title->setPosition(Vec2(w / 2, h - 120));
+        popup->addChild(title);
+    }
+    MenuItemImage* next = button("btn_next.png", "btn_next_hover.png", [this](Ref* s) { onNextLevelClicked(s); });
+    MenuItemImage* replay = button("btn_replay.png", "btn_replay_hover.png", [this](Ref* s) { onReplayClicked(s); });
+    MenuItemImage* home = button("pause_up.png", "pause_down.png", [this](Ref* s) { backHome(s); });
+    float nextX = 570 - widthOf(next) - 30;
+    float replayX = nextX - widthOf(replay) - 30;
+    float homeX = replayX - widthOf(home) - 30;
+    if (next) next->setPosition(Vec2(nextX, 30));
+    if (replay) replay->setPosition(Vec2(replayX, 30));
+    if (home) home->setPosition(Vec2(homeX, 30));
+    Menu* menu = Menu::create({home, next, replay});
+    menu->setPosition(Vec2(0, 0));
+    popup->addChild(menu);
+    currentLevelSuccess = currentLevelIndex;
+
+    LabelTTF* reached = popupLabel("Level reached:", 30);
+    reached->setAnchorPoint(Vec2(0, 0));
+    reached->setPosition(Vec2(50, 200));
+    popup->addChild(reached, 0, 100);
+    const float starsX = reached->getPositionX() + reached->getContentSize().width + 10;
+    for (int i = 0; i < 3; ++i) {
+        Sprite* empty = Sprite::create("imgHighscoreStarEmpty.png");
+        if (!empty) break;
+        const float starW = empty->getContentSize().width;
+        empty->setAnchorPoint(Vec2(0, 0));
+        empty->setPosition(Vec2(starsX + static_cast<float>(i) * (starW + 20), 200));
+        popup->addChild(empty);
+    }
+    LabelTTF* scoreText = popupLabel("Level score: ", 30);
+    scoreText->setAnchorPoint(Vec2(0, 0));
+    scoreText->setPosition(Vec2(reached->getPositionX(), 300));
+    char text[48];
+    std::snprintf(text, sizeof text, "Level score: %d", score);
+    scoreText->setString(text);
+    popup->addChild(scoreText);
+    addMascot(popup, "mnster_a1.png", size);
+
+    // A score equal to a threshold earns that star in the stored record (the status test
+    // counts "at least"), so the popup draws it too: the player sees what was saved.
+    const auto& thresholds = gameData->starScores;
+    for (size_t k = 0; k < 3; ++k) {
+        if (score < thresholds[k] || resultStars[k].get()) continue;
+        Sprite* gold = Sprite::create("star_result_level.png");
+        if (!gold) break;
+        float sw = gold->getContentSize().width, sh = gold->getContentSize().height;
+        gold->setPosition(Vec2(starsX + static_cast<float>(k) * (sw + 20) + sw / 2, sh / 2 + 200));
+        gold->setOpacity(0);
+        gold->setScale(5.0f);
+        gold->runAction(Spawn::create({ScaleTo::create(0.5f, 1.0f), FadeIn::create(0.5f)}));
+        popup->addChild(gold);
+        resultStars[k] = gold;
+    }
+    addChild(popup, 40);
+    resultPopup = popup;
+    popup->show(this);
+    GameEvents::report("popup", "victory");
 }
 
 void GameScene::showHelpPopupBeforeLoose() {
-    // The last-chance popup (extra moves or time, else the game-over popup) comes here.
-    status.gameStatus = GameStatus::Finished;
+    gameStatus = 1;
+    Size size;
+    GamePopup* popup = resultFrame(size);
+    addChild(popup, 40);
+    lastChancePopup = popup;
+    popup->show(this);
+    const float w = size.width;
+    MenuItemImage* playOn = button("shop/play_on.png", "shop/play_on_hover.png", [this](Ref* s) { playon(s); });
+    if (playOn) playOn->setPosition(Vec2((w - widthOf(playOn)) / 2, 130));
+    MenuItemImage* endGame =
+        button("shop/end_game.png", "shop/end_game_hover.png", [this](Ref* s) { createGameoverPopup(s); });
+    if (endGame) endGame->setPosition(Vec2((w - widthOf(endGame)) / 2, 30));
+    MenuItemImage* item = MenuItemImage::create("shop/item_add_turn.png", "shop/item_add_turn.png",
+                                                [this](Ref* s) { playon(s); });
+    if (item) {
+        item->setPosition(Vec2(w / 2, 400));
+        item->setTag(1);
+        int owned = UserDefault::getInstance()->getIntegerForKey(keys::ITEM_ADD_MOVE, keys::DEFAULT_ITEM);
+        if (LabelAtlas* count = LabelAtlas::create("0", "game_ui/number.png", 28, 33, '0')) {
+            showNumber(count, owned);
+            count->setPosition(Vec2(60, 0));
+            item->addChild(count);
+        }
+    }
+    addMascot(popup, "mnster_b0.png", size);
+    const bool timed = isGameCountTime(gameData->gameType);
+    LabelTTF* why = popupLabel(timed ? "Time up! \n Use item to get more time" : "No move left! \n Use item to get more move",
+                               35);
+    // Centred on the popup's own background: the scene's half width sits 20 points off it.
+    why->setPosition(Vec2(w / 2, 300));
+    popup->addChild(why);
+    Menu* menu = Menu::create({playOn, endGame, item});
+    menu->setPosition(Vec2(0, 0));
+    popup->addChild(menu);
+    GameEvents::report("popup", "lastChance");
 }
+
+void GameScene::playon(Ref*) {
+    if (GamePopup* p = lastChancePopup.get()) p->hidden(nullptr);
+    lastChancePopup.reset();
+    gameStatus = 0;
+    saveMe(nullptr);
+}
+
+void GameScene::createGameoverPopup(Ref*) {
+    if (GamePopup* p = lastChancePopup.get()) p->hidden(nullptr);
+    lastChancePopup.reset();
+    countCountLife();
+    gameStatus = 2;
+    Size size;
+    GamePopup* popup = resultFrame(size);
+    const float w = size.width, h = size.height;
+    if (Sprite* title = Sprite::create("ms_fail.png")) {
+        title->setPosition(Vec2(w / 2, h - 120));
+        popup->addChild(title);
+    }
+    MenuItemImage* replay = button("btn_replay.png", "btn_replay_hover.png", [this](Ref* s) { onReplayClicked(s); });
+    if (replay) replay->setPosition(Vec2(w - widthOf(replay) - 30, 30));
+    MenuItemImage* home = button("pause_up.png", "pause_down.png", [this](Ref* s) { backHome(s); });
+    if (home) home->setPosition(Vec2(30, 30));
+    Menu* menu = Menu::create({home, replay});
+    menu->setPosition(Vec2(0, 0));
+    popup->addChild(menu);
+    LabelTTF* why = popupLabel(isGameCountTime(gameData->gameType) ? "Time up!" : "No move left!", 35);
+    why->setPosition(Vec2(w / 2, 300));
+    popup->addChild(why);
+    char text[48];
+    std::snprintf(text, sizeof text, "Level score: %d", score);
+    LabelTTF* scoreText = popupLabel(text, 30);
+    scoreText->setPosition(Vec2(w / 2, 200));
+    popup->addChild(scoreText);
+    addMascot(popup, "mnster_b0.png", size);
+    addChild(popup, 40);
+    resultPopup = popup;
+    popup->show(this);
+    GameEvents::report("popup", "gameOver");
+}
+
+// ---- the buttons ----
+
+void GameScene::onNextLevelClicked(Ref*) {
+    if (countLife < 1) {
+        showShopPopup();
+        return;
+    }
+    const bool wasFull = countLife == MAX_LIFE_IN_LEVEL;
+    spendLifeInLevel();
+    if (wasFull) log("on Next level clicked %d  %d", countLife, currentLevelIndex);
+    currentLevelIndex += 1;
+    slideOutAndRestart();
+}
+
+void GameScene::onReplayClicked(Ref*) {
+    log("onReplayClicked");
+    NativeBridge::getInstance()->send("ReceiveSelector", R"({"action":"{\"name\":\"load_adv\"}"})");
+    if (countLife < 1) {
+        requestLivesPopup();
+        backHome(nullptr);
+        return;
+    }
+    spendLifeInLevel();
+    slideOutAndRestart();
+}
+
+void GameScene::slideOutAndRestart() {
+    if (GamePopup* p = resultPopup.get()) p->hidden(nullptr);
+    resultPopup.reset();
+    if (!boardLayer) {
+        restart();
+        return;
+    }
+    // The board slides off before the level is rebuilt. The rebuild runs from the frame
+    // queue, not from the slide's own last step: it removes the board layer that runs it.
+    WeakRef<GameScene> self(this);
+    boardLayer->runAction(Sequence::create(
+        {MoveTo::create(0.5f, Vec2(boardLayer->getPositionX(), 0)), CallFunc::create([self] {
+             MainThreadQueue::instance().post([self] {
+                 if (GameScene* g = self.get()) g->restart();
+             });
+         })}));
+}
+
+void GameScene::backHome(Ref*) {
+    stopAllActions();
+    clearActionAndScheduleNode(this);
+    unscheduleUpdate();
+    removeAllChildren();
+    // Nothing of the old board may be read while the fade runs: the grid and the layer
+    // pointers went with the children.
+    initStaticValue();
+    levelBuilt = false;
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, homeScene()));
+}
+
+void GameScene::countCountLife() { recountLives(); }
