@@ -38,9 +38,18 @@ namespace {
 
 const Color3B kPopupText{100, 0, 0};
 
-// Where the home buttons lead. The world map takes this place once it exists; until then a
-// fresh build of the same level stands in for it.
-Scene* homeScene() { return GameScene::scene(); }
+Scene* levelStandInForMap() {
+    auto* store = UserDefault::getInstance();
+    const bool noLife = store->getBoolForKey(keys::NO_LIFE, false);
+    Scene* s = GameScene::scene();
+    if (noLife) store->setBoolForKey(keys::NO_LIFE, true);
+    return s;
+}
+
+// Where the home buttons lead: the world map once it exists. Until then a fresh build of
+// the same level stands in for it, and keeps the "no_life" request (a level scene clears
+// it when it starts) for the map that will read it.
+Scene* homeScene() { return levelStandInForMap(); }
 
 void showNumber(LabelAtlas* label, int value) {
     if (!label) return;
