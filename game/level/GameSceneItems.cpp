@@ -67,6 +67,9 @@ void GameScene::hintWhenUseHammer() {
             Sequence::create({MoveBy::create(0.5f, Vec2(10, -10)), MoveBy::create(0.5f, Vec2(-10, 10))})));
         dim->addChild(hammer);
     }
+    // The hint line runs across the bar's place below the board; the bar takes no taps
+    // while the hammer waits, so it steps aside until the dim layer has gone.
+    if (itemBoard) itemBoard->setVisible(false);
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
             if (isJewel(c, r)) {
@@ -97,7 +100,10 @@ bool GameScene::hammerJewel(Jewel* jewel) {
     hammerArmed = false;
     tutorialJewels.clear();
     if (Node* dim = boardLayer->getChildByTag(TAG_LAYER_BLACK))
-        dim->runAction(Sequence::create({DelayTime::create(1.15f), CallFunc::create([this, dim] { removeObject(dim); })}));
+        dim->runAction(Sequence::create({DelayTime::create(1.15f), CallFunc::create([this, dim] {
+                                             if (itemBoard && currentLevelIndex != 1) itemBoard->setVisible(true);
+                                             removeObject(dim);
+                                         })}));
     return true;
 }
 
