@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/bridge/NativeBridge.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
@@ -50,6 +51,13 @@ Scene* levelStandInForMap() {
 // the same level stands in for it, and keeps the "no_life" request (a level scene clears
 // it when it starts) for the map that will read it.
 Scene* homeScene() { return levelStandInForMap(); }
+
+bool levelExists(int level) {
+    if (!game::levelFileOverride.empty()) return true;  // one file stands for every level
+    char file[64];
+    std::snprintf(file, sizeof file, "map/map-%d.tmx", level);
+    return FileUtils::getInstance()->isFileExist(file);
+}
 
 void showNumber(LabelAtlas* label, int value) {
     if (!label) return;
@@ -322,6 +330,13 @@ void GameScene::createGameoverPopup(Ref*) {
 // ---- the buttons ----
 
 void GameScene::onNextLevelClicked(Ref*) {
+    // After the last level there is nothing to rebuild in place: an empty scene would be
+    // left on screen. The player goes home instead, keeping the life.
+    if (!levelExists(currentLevelIndex + 1)) {
+        log("on Next level clicked: no level %d, going home", currentLevelIndex + 1);
+        backHome(nullptr);
+        return;
+    }
     if (countLife < 1) {
         showShopPopup();
         return;
