@@ -297,10 +297,6 @@ public:
     // Closes the result popup, slides the board away and rebuilds the scene for
     // currentLevelIndex (next level and replay).
     void slideOutAndRestart();
-    // The popup that offers more moves or time before the game-over popup.
-    engine::WeakRef<GamePopup> lastChancePopup;
-    // The gold stars of the victory popup (they go with it).
-    std::array<engine::WeakRef<engine::Sprite>, 3> resultStars;
 
     // ---- items: the item bar, the hammer and the extra limit (GameSceneItems) ----
     static constexpr int TAG_LAYER_BLACK = 1500;
@@ -312,7 +308,6 @@ public:
     bool hammerJewel(Jewel* jewel);
     void saveMe(engine::Ref* sender);
     void showShopPopup();
-    class ItemBoard* itemBoard = nullptr;  // a child of boardLayer
 
     // ---- hints and the mission popup ----
     void createHintPopup();

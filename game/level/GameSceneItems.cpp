@@ -17,13 +17,13 @@
 using namespace engine;
 
 void GameScene::addItemBoard() {
-    itemBoard = ItemBoard::create();
-    if (!itemBoard) return;
-    itemBoard->scene = this;
-    itemBoard->setPosition(Vec2(0, -807));
-    boardLayer->addChild(itemBoard, 30);
+    hud.itemBoard = ItemBoard::create();
+    if (!hud.itemBoard) return;
+    hud.itemBoard->scene = this;
+    hud.itemBoard->setPosition(Vec2(0, -807));
+    board.boardLayer->addChild(hud.itemBoard, 30);
     // The first tutorial level has no item bar.
-    if (currentLevelIndex == 1) itemBoard->setVisible(false);
+    if (currentLevelIndex == 1) hud.itemBoard->setVisible(false);
 }
 
 void GameScene::onUseItem(int kind) {
@@ -33,16 +33,16 @@ void GameScene::onUseItem(int kind) {
                 addTextCenterEffect("text_effect/add5move.png");
                 // One more than the five, taken straight back by the countdown step, which
                 // also redraws the limit and warns when it is low.
-                limitLeft += 6;
+                status.limitLeft += 6;
                 timeCount();
             } else if (isGameCountTime(gameData->gameType)) {
-                limitLeft += 30;
+                status.limitLeft += 30;
                 addTextCenterEffect("text_effect/add30second.png");
             }
             break;
         case ITEM_HAMMER:
-            if (!hammerArmed) hintWhenUseHammer();
-            hammerArmed = true;
+            if (!cycle.hammerArmed) hintWhenUseHammer();
+            cycle.hammerArmed = true;
             break;
         case ITEM_STORE: showShopPopup(); break;
         default: break;
@@ -50,14 +50,14 @@ void GameScene::onUseItem(int kind) {
 }
 
 void GameScene::hintWhenUseHammer() {
-    if (!boardLayer) return;
-    const float s = boardLayer->getScale() > 0 ? boardLayer->getScale() : 1.0f;
+    if (!board.boardLayer) return;
+    const float s = board.boardLayer->getScale() > 0 ? board.boardLayer->getScale() : 1.0f;
     Vec2 topRight = VisibleRect::rightTop();
     LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 130}, topRight.x / s, topRight.y / s);
-    dim->setPosition(boardLayer->convertToNodeSpace(Vec2(0, 0)));
-    boardLayer->addChild(dim, 30, TAG_LAYER_BLACK);
-    tutorialJewels.clear();
-    const float y0 = boardLayer->getPositionY() / s - 693 - 80;
+    dim->setPosition(board.boardLayer->convertToNodeSpace(Vec2(0, 0)));
+    board.boardLayer->addChild(dim, 30, TAG_LAYER_BLACK);
+    intro.tutorialJewels.clear();
+    const float y0 = board.boardLayer->getPositionY() / s - 693 - 80;
     LabelTTF* text = LabelTTF::create("Select monster you want to destroy", "qua.ttf", 30);
     text->setPosition(Vec2(330, y0));
     dim->addChild(text);
@@ -69,26 +69,26 @@ void GameScene::hintWhenUseHammer() {
     }
     // The hint line runs across the bar's place below the board; the bar takes no taps
     // while the hammer waits, so it steps aside until the dim layer has gone.
-    if (itemBoard) itemBoard->setVisible(false);
+    if (hud.itemBoard) hud.itemBoard->setVisible(false);
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
             if (isJewel(c, r)) {
-                Jewel* j = jewelGrid[c][r];
-                tutorialJewels.emplace_back(j);
+                Jewel* j = board.jewelGrid[c][r];
+                intro.tutorialJewels.emplace_back(j);
                 j->setZOrder(31);
             }
 }
 
 bool GameScene::hammerJewel(Jewel* jewel) {
-    if (!hammerArmed || !jewel || jewel->kind == Jewel::KIND_ROCK) return false;
+    if (!cycle.hammerArmed || !jewel || jewel->kind == Jewel::KIND_ROCK) return false;
     if (Sprite* hammer = Sprite::create("bua.png")) {
         hammer->setPosition(jewel->getPosition() + Vec2(-60, 100));
-        boardLayer->addChild(hammer, 40);
+        board.boardLayer->addChild(hammer, 40);
         hammer->runAction(Sequence::create({MoveBy::create(0.2f, Vec2(60, -100)), MoveBy::create(0.3f, Vec2(-20, 20)),
                                             CallFunc::create([this, hammer] { removeObject(hammer); })}));
     }
-    if (Node* marker = boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
-    selectedJewel.reset();
+    if (Node* marker = board.boardLayer->getChildByTag(TAG_SELECT)) marker->setVisible(false);
+    cycle.selectedJewel.reset();
     const int c = jewel->col, r = jewel->row;
     if (getMapIce(c, r) || getMapRope(c, r)) {
         log("choose jewel ice");
@@ -97,19 +97,19 @@ bool GameScene::hammerJewel(Jewel* jewel) {
     } else {
         jewel->collectState = Jewel::COLLECT_MARKED;
     }
-    hammerArmed = false;
-    tutorialJewels.clear();
-    if (Node* dim = boardLayer->getChildByTag(TAG_LAYER_BLACK))
+    cycle.hammerArmed = false;
+    intro.tutorialJewels.clear();
+    if (Node* dim = board.boardLayer->getChildByTag(TAG_LAYER_BLACK))
         dim->runAction(Sequence::create({DelayTime::create(1.15f), CallFunc::create([this, dim] {
-                                             if (itemBoard && currentLevelIndex != 1) itemBoard->setVisible(true);
+                                             if (hud.itemBoard && currentLevelIndex != 1) hud.itemBoard->setVisible(true);
                                              removeObject(dim);
                                          })}));
     return true;
 }
 
 void GameScene::saveMe(Ref*) {
-    if (itemBoard && itemBoard->extraCount >= 1) {
-        itemBoard->spendExtra();
+    if (hud.itemBoard && hud.itemBoard->extraCount >= 1) {
+        hud.itemBoard->spendExtra();
         onUseItem(ITEM_EXTRA_LIMIT);
         return;
     }

@@ -119,27 +119,27 @@ LabelTTF* popupLabel(const std::string& text, float size) {
 void GameScene::initWin() {
     if (hasCollectAllJewel() || clearAndRunEffectJewel()) return;
     addTextCenterEffect("bonus.png");
-    gameStatus = 3;
+    status.gameStatus = GameStatus::Bonus;
     const bool timed = isGameCountTime(gameData->gameType);
-    int n = timed ? limitLeft / 10 : limitLeft;
+    int n = timed ? status.limitLeft / 10 : status.limitLeft;
     std::vector<std::pair<int, int>> candidates;
     for (int c = 0; c < COLS; ++c)
         for (int r = 0; r < ROWS; ++r)
-            if (isJewel(c, r) && jewelGrid[c][r]->style == 0) candidates.emplace_back(c, r);
+            if (isJewel(c, r) && board.jewelGrid[c][r]->style == PieceStyle::Plain) candidates.emplace_back(c, r);
     log("Bonus =%d %d", n, static_cast<int>(candidates.size()));
     for (int i = 0; i < n && !candidates.empty(); ++i) {
         size_t pick = static_cast<size_t>(lrand48()) % candidates.size();
-        bonusCells.push_back(candidates[pick]);
+        status.bonusCells.push_back(candidates[pick]);
         candidates.erase(candidates.begin() + static_cast<long>(pick));
     }
     Texture2D* starPicture = TextureCache::getInstance()->textureForKey("imgHighscoreStarGold.png");
-    Vec2 from = limitLabel ? boardLayer->convertToNodeSpace(limitLabel->convertToWorldSpace(Vec2(0, 0))) : Vec2();
-    for (size_t k = 0; k < bonusCells.size(); ++k) {
+    Vec2 from = hud.limitLabel ? board.boardLayer->convertToNodeSpace(hud.limitLabel->convertToWorldSpace(Vec2(0, 0))) : Vec2();
+    for (size_t k = 0; k < status.bonusCells.size(); ++k) {
         Sprite* star = starPicture ? Sprite::createWithTexture(starPicture) : Sprite::create();
         star->setPosition(from);
-        boardLayer->addChild(star, 40);
+        board.boardLayer->addChild(star, 40);
         setLockUpdate();
-        auto [c, r] = bonusCells[k];
+        auto [c, r] = status.bonusCells[k];
         star->runAction(Sequence::create({DelayTime::create(0.2f * static_cast<float>(k + 1)),
                                           MoveTo::create(0.5f, getPosition(c, r)),
                                           CallFunc::create([this, star] {
@@ -152,36 +152,36 @@ void GameScene::initWin() {
 }
 
 void GameScene::bonusDone(Node* star) {
-    if (bonusCells.empty()) {
+    if (status.bonusCells.empty()) {
         if (star) removeObject(star);
         return;
     }
-    auto [c, r] = bonusCells.front();
-    if (Jewel* jewel = isJewel(c, r) ? jewelGrid[c][r] : nullptr) {
-        static const int styles[] = {70, 50, 60};
-        int style = styles[lrand48() % 3];
+    auto [c, r] = status.bonusCells.front();
+    if (Jewel* jewel = isJewel(c, r) ? board.jewelGrid[c][r] : nullptr) {
+        static const PieceStyle styles[] = {PieceStyle::Area, PieceStyle::RowStripe, PieceStyle::ColumnStripe};
+        const PieceStyle style = styles[lrand48() % 3];
         jewel->setStyle(style);
         jewel->collectState = Jewel::COLLECT_NORMAL;
         setEffectJewel(jewel, style);
         setTileIDJewel(jewel->kind, Vec2(static_cast<float>(c), static_cast<float>(r)));
-        comboCount = 0;
+        status.comboCount = 0;
         addPointTextEffect(jewel, 10);
     }
-    bonusCells.erase(bonusCells.begin());
-    if (bonusCells.empty()) {
-        limitLeft = 0;
-    } else if (limitLeft > 0) {
-        limitLeft -= isGameCountTime(gameData->gameType) ? 10 : 1;
-        if (limitLeft < 0) limitLeft = 0;
+    status.bonusCells.erase(status.bonusCells.begin());
+    if (status.bonusCells.empty()) {
+        status.limitLeft = 0;
+    } else if (status.limitLeft > 0) {
+        status.limitLeft -= isGameCountTime(gameData->gameType) ? 10 : 1;
+        if (status.limitLeft < 0) status.limitLeft = 0;
     }
-    showNumber(limitLabel, limitLeft);
+    showNumber(hud.limitLabel, status.limitLeft);
     if (star) removeObject(star);
 }
 
 // ---- the result popups ----
 
 void GameScene::createVictoryPopup() {
-    gameStatus = 1;
+    status.gameStatus = GameStatus::Finished;
     refundLifeOnWin();
     Size size;
     GamePopup* popup = resultFrame(size);
@@ -222,7 +222,7 @@ void GameScene::createVictoryPopup() {
     scoreText->setAnchorPoint(Vec2(0, 0));
     scoreText->setPosition(Vec2(reached->getPositionX(), 300));
     char text[48];
-    std::snprintf(text, sizeof text, "Level score: %d", score);
+    std::snprintf(text, sizeof text, "Level score: %d", status.score);
     scoreText->setString(text);
     popup->addChild(scoreText);
     addMascot(popup, "mnster_a1.png", size);
@@ -231,7 +231,7 @@ void GameScene::createVictoryPopup() {
     // counts "at least"), so the popup draws it too: the player sees what was saved.
     const auto& thresholds = gameData->starScores;
     for (size_t k = 0; k < 3; ++k) {
-        if (score < thresholds[k] || resultStars[k].get()) continue;
+        if (status.score < thresholds[k] || hud.resultStars[k].get()) continue;
         Sprite* gold = Sprite::create("star_result_level.png");
         if (!gold) break;
         float sw = gold->getContentSize().width, sh = gold->getContentSize().height;
@@ -240,20 +240,20 @@ void GameScene::createVictoryPopup() {
         gold->setScale(5.0f);
         gold->runAction(Spawn::create({ScaleTo::create(0.5f, 1.0f), FadeIn::create(0.5f)}));
         popup->addChild(gold);
-        resultStars[k] = gold;
+        hud.resultStars[k] = gold;
     }
     addChild(popup, 40);
-    resultPopup = popup;
+    hud.resultPopup = popup;
     popup->show(this);
     GameEvents::report("popup", "victory");
 }
 
 void GameScene::showHelpPopupBeforeLoose() {
-    gameStatus = 1;
+    status.gameStatus = GameStatus::Finished;
     Size size;
     GamePopup* popup = resultFrame(size);
     addChild(popup, 40);
-    lastChancePopup = popup;
+    hud.lastChancePopup = popup;
     popup->show(this);
     const float w = size.width;
     MenuItemImage* playOn = button("shop/play_on.png", "shop/play_on_hover.png", [this](Ref* s) { playon(s); });
@@ -287,17 +287,17 @@ void GameScene::showHelpPopupBeforeLoose() {
 }
 
 void GameScene::playon(Ref*) {
-    if (GamePopup* p = lastChancePopup.get()) p->hidden(nullptr);
-    lastChancePopup.reset();
-    gameStatus = 0;
+    if (GamePopup* p = hud.lastChancePopup.get()) p->hidden(nullptr);
+    hud.lastChancePopup.reset();
+    status.gameStatus = GameStatus::Playing;
     saveMe(nullptr);
 }
 
 void GameScene::createGameoverPopup(Ref*) {
-    if (GamePopup* p = lastChancePopup.get()) p->hidden(nullptr);
-    lastChancePopup.reset();
+    if (GamePopup* p = hud.lastChancePopup.get()) p->hidden(nullptr);
+    hud.lastChancePopup.reset();
     countCountLife();
-    gameStatus = 2;
+    status.gameStatus = GameStatus::GameOverShown;
     Size size;
     GamePopup* popup = resultFrame(size);
     const float w = size.width, h = size.height;
@@ -316,13 +316,13 @@ void GameScene::createGameoverPopup(Ref*) {
     why->setPosition(Vec2(w / 2, 300));
     popup->addChild(why);
     char text[48];
-    std::snprintf(text, sizeof text, "Level score: %d", score);
+    std::snprintf(text, sizeof text, "Level score: %d", status.score);
     LabelTTF* scoreText = popupLabel(text, 30);
     scoreText->setPosition(Vec2(w / 2, 200));
     popup->addChild(scoreText);
     addMascot(popup, "mnster_b0.png", size);
     addChild(popup, 40);
-    resultPopup = popup;
+    hud.resultPopup = popup;
     popup->show(this);
     GameEvents::report("popup", "gameOver");
 }
@@ -361,17 +361,17 @@ void GameScene::onReplayClicked(Ref*) {
 }
 
 void GameScene::slideOutAndRestart() {
-    if (GamePopup* p = resultPopup.get()) p->hidden(nullptr);
-    resultPopup.reset();
-    if (!boardLayer) {
+    if (GamePopup* p = hud.resultPopup.get()) p->hidden(nullptr);
+    hud.resultPopup.reset();
+    if (!board.boardLayer) {
         restart();
         return;
     }
     // The board slides off before the level is rebuilt. The rebuild runs from the frame
     // queue, not from the slide's own last step: it removes the board layer that runs it.
     WeakRef<GameScene> self(this);
-    boardLayer->runAction(Sequence::create(
-        {MoveTo::create(0.5f, Vec2(boardLayer->getPositionX(), 0)), CallFunc::create([self] {
+    board.boardLayer->runAction(Sequence::create(
+        {MoveTo::create(0.5f, Vec2(board.boardLayer->getPositionX(), 0)), CallFunc::create([self] {
              MainThreadQueue::instance().post([self] {
                  if (GameScene* g = self.get()) g->restart();
              });

@@ -72,7 +72,7 @@ void ItemBoard::showCounts() {
 void ItemBoard::userItem(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!scene || !item) return;
-    if (scene->gameStatus != 0 || scene->hammerArmed || !scene->tutorialJewels.empty()) return;
+    if (!scene->status.isPlaying() || scene->cycle.hammerArmed || !scene->intro.tutorialJewels.empty()) return;
     auto* store = UserDefault::getInstance();
     if (item->getTag() == TAG_HAMMER) {
         if (hammerCount < 1) {

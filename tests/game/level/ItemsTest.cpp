@@ -3,7 +3,7 @@
 #include "../GameTestSupport.h"
 
 #include "engine/io/UserDefault.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/app/StoredKeys.h"
@@ -43,12 +43,12 @@ protected:
         director->dispatchTouch(2, 0, at);
     }
     void tapPiece(int c, int r) {
-        engine::Vec2 at = game->boardLayer->convertToWorldSpace(at_(c, r)->getPosition());
+        engine::Vec2 at = game->board.boardLayer->convertToWorldSpace(at_(c, r)->getPosition());
         director->dispatchTouch(0, 0, at);
         director->dispatchTouch(2, 0, at);
     }
-    Jewel* at_(int c, int r) const { return game->jewelGrid[c][r]; }
-    ItemBoard* bar() const { return game->itemBoard; }
+    Jewel* at_(int c, int r) const { return game->board.jewelGrid[c][r]; }
+    ItemBoard* bar() const { return game->hud.itemBoard; }
     // Counts stay in the store from one build to the next, like a player's.
     void ownOneOfEach() {
         engine::UserDefault::getInstance()->setIntegerForKey(keys::ITEM_HAMMER, 1);
@@ -61,7 +61,7 @@ TEST_F(ItemsTest, ANewPlayerOwnsOneOfEach) {
     ASSERT_TRUE(build(quietLevel()));
     ASSERT_NE(bar(), nullptr);
     EXPECT_TRUE(bar()->isVisible());
-    EXPECT_EQ(bar()->getParent(), game->boardLayer);
+    EXPECT_EQ(bar()->getParent(), game->board.boardLayer);
     EXPECT_EQ(bar()->getPosition(), engine::Vec2(0, -807));
     EXPECT_EQ(bar()->hammerLabel->getString(), "1");
     EXPECT_EQ(bar()->extraLabel->getString(), "1");
@@ -78,10 +78,10 @@ TEST_F(ItemsTest, TheExtraItemAddsFiveMovesOrThirtySeconds) {
         SCOPED_TRACE(k.type);
         ownOneOfEach();
         ASSERT_TRUE(build(quietLevel(k.type)));
-        game->limitLeft = k.before;
+        game->status.limitLeft = k.before;
         GameEvents::clear();
         tapNode(bar()->extraButton);
-        EXPECT_EQ(game->limitLeft, k.after);
+        EXPECT_EQ(game->status.limitLeft, k.after);
         EXPECT_EQ(banners(), std::vector<std::string>{k.banner});
         EXPECT_EQ(bar()->extraCount, 0);
         EXPECT_EQ(bar()->extraLabel->getString(), "0");
@@ -93,11 +93,11 @@ TEST_F(ItemsTest, AnItemNotOwnedOpensTheStoreAndSpendsNothing) {
     ASSERT_TRUE(build(quietLevel()));
     bar()->hammerCount = 0;
     bar()->extraCount = 0;
-    const int limit = game->limitLeft;
+    const int limit = game->status.limitLeft;
     tapNode(bar()->hammerButton);
     tapNode(bar()->extraButton);
-    EXPECT_FALSE(game->hammerArmed);
-    EXPECT_EQ(game->limitLeft, limit);
+    EXPECT_FALSE(game->cycle.hammerArmed);
+    EXPECT_EQ(game->status.limitLeft, limit);
     EXPECT_EQ(bar()->hammerCount, 0);
     EXPECT_EQ(bar()->extraCount, 0);
     EXPECT_EQ(stored(keys::ITEM_HAMMER), 1);  // nothing written
@@ -105,25 +105,25 @@ TEST_F(ItemsTest, AnItemNotOwnedOpensTheStoreAndSpendsNothing) {
 
 TEST_F(ItemsTest, TapsWaitWhileATutorialStepOrAnArmedHammerWaits) {
     ASSERT_TRUE(build(quietLevel()));
-    game->tutorialJewels.emplace_back(at_(2, 2));
+    game->intro.tutorialJewels.emplace_back(at_(2, 2));
     tapNode(bar()->extraButton);
     tapNode(bar()->hammerButton);
     EXPECT_EQ(bar()->extraCount, 1);
     EXPECT_EQ(bar()->hammerCount, 1);
-    EXPECT_FALSE(game->hammerArmed);
-    game->tutorialJewels.clear();
+    EXPECT_FALSE(game->cycle.hammerArmed);
+    game->intro.tutorialJewels.clear();
 
     tapNode(bar()->hammerButton);
-    ASSERT_TRUE(game->hammerArmed);
+    ASSERT_TRUE(game->cycle.hammerArmed);
     EXPECT_EQ(bar()->hammerCount, 0);
-    const int limit = game->limitLeft;
+    const int limit = game->status.limitLeft;
     tapNode(bar()->extraButton);
     EXPECT_EQ(bar()->extraCount, 1);
-    EXPECT_EQ(game->limitLeft, limit);
+    EXPECT_EQ(game->status.limitLeft, limit);
     // A level that is over takes no item either.
-    game->tutorialJewels.clear();
-    game->hammerArmed = false;
-    game->gameStatus = 3;
+    game->intro.tutorialJewels.clear();
+    game->cycle.hammerArmed = false;
+    game->status.gameStatus = GameStatus::Bonus;
     tapNode(bar()->extraButton);
     EXPECT_EQ(bar()->extraCount, 1);
 }
@@ -147,25 +147,25 @@ TEST_F(ItemsTest, TheFirstLevelHasNoBar) {
 TEST_F(ItemsTest, TheArmedHammerTakesTheTappedPiece) {
     ASSERT_TRUE(build(quietLevel()));
     tapNode(bar()->hammerButton);
-    ASSERT_TRUE(game->hammerArmed);
+    ASSERT_TRUE(game->cycle.hammerArmed);
     EXPECT_EQ(stored(keys::ITEM_HAMMER), 0);
-    auto* dim = game->boardLayer->getChildByTag(GameScene::TAG_LAYER_BLACK);
+    auto* dim = game->board.boardLayer->getChildByTag(GameScene::TAG_LAYER_BLACK);
     ASSERT_NE(dim, nullptr);
     // Every jewel shows above the dim layer and is the only thing to touch.
-    EXPECT_EQ(game->tutorialJewels.size(), 72u);
+    EXPECT_EQ(game->intro.tutorialJewels.size(), 72u);
     EXPECT_EQ(at_(3, 4)->getZOrder(), 31);
     EXPECT_FALSE(bar()->isVisible());  // the hint line takes its place
-    const int limit = game->limitLeft;
+    const int limit = game->status.limitLeft;
     engine::WeakRef<Jewel> hit(at_(3, 4));
     tapPiece(3, 4);
-    EXPECT_FALSE(game->hammerArmed);
-    EXPECT_TRUE(game->tutorialJewels.empty());
+    EXPECT_FALSE(game->cycle.hammerArmed);
+    EXPECT_TRUE(game->intro.tutorialJewels.empty());
     ASSERT_TRUE(settle());
     EXPECT_EQ(hit.get(), nullptr);
     EXPECT_NE(at_(3, 4), nullptr);  // refilled
-    EXPECT_EQ(game->limitLeft, limit);  // no move spent
+    EXPECT_EQ(game->status.limitLeft, limit);  // no move spent
     frames(40);
-    EXPECT_EQ(game->boardLayer->getChildByTag(GameScene::TAG_LAYER_BLACK), nullptr);
+    EXPECT_EQ(game->board.boardLayer->getChildByTag(GameScene::TAG_LAYER_BLACK), nullptr);
     EXPECT_TRUE(bar()->isVisible());
     EXPECT_EQ(bar()->hammerLabel->getString(), "0");
 }
@@ -181,7 +181,7 @@ TEST_F(ItemsTest, IceOrRopeTakesTheHammerBlowAndThePieceStays) {
         Jewel* piece = at_(3, 4);
         tapNode(bar()->hammerButton);
         game->choseJewel(piece);
-        EXPECT_FALSE(game->hammerArmed);
+        EXPECT_FALSE(game->cycle.hammerArmed);
         ASSERT_TRUE(settle());
         EXPECT_EQ(at_(3, 4), piece);
         EXPECT_EQ(std::string(layer) == "ice" ? game->getMapIce(3, 4) : game->getMapRope(3, 4), 0);
@@ -195,24 +195,24 @@ TEST_F(ItemsTest, ARockIsNoHammerTarget) {
     tapNode(bar()->hammerButton);
     Jewel* rock = at_(3, 9);
     game->choseJewel(rock);
-    EXPECT_TRUE(game->hammerArmed);
+    EXPECT_TRUE(game->cycle.hammerArmed);
     EXPECT_FALSE(rock->isMarked());
 }
 
 TEST_F(ItemsTest, ASelectionTheReshuffleFreedStillHoldsTaps) {
     ASSERT_TRUE(build(quietLevel()));
     game->choseJewel(at_(2, 2));
-    ASSERT_EQ(game->selectedJewel.get(), at_(2, 2));
+    ASSERT_EQ(game->cycle.selectedJewel.get(), at_(2, 2));
     game->reshuffle();
     ASSERT_TRUE(settle());
-    ASSERT_EQ(game->selectedJewel.get(), nullptr);
+    ASSERT_EQ(game->cycle.selectedJewel.get(), nullptr);
     // Selected-and-gone: a tap elsewhere does not start a new selection...
     game->choseJewel(at_(5, 5));
-    EXPECT_EQ(game->selectedJewel.get(), nullptr);
-    EXPECT_TRUE(game->selectedJewel.dangling());
+    EXPECT_EQ(game->cycle.selectedJewel.get(), nullptr);
+    EXPECT_TRUE(game->cycle.selectedJewel.dangling());
     // ...until a swipe takes the selection over.
     game->moveJewel(at_(5, 5), JEWEL_MOVE_RIGHT);
-    EXPECT_FALSE(game->selectedJewel.dangling());
+    EXPECT_FALSE(game->cycle.selectedJewel.dangling());
 }
 
 TEST_F(ItemsTest, TheArmedHammerIsDrawn) {

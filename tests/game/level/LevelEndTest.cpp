@@ -4,7 +4,7 @@
 
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/UserDefault.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/backend/SoftwareRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/scene/Transition.h"
@@ -63,7 +63,7 @@ protected:
 
     // The goal of the quiet level is met from the next settled frame on.
     void meetGoal() {
-        if (game->gameType() == "mineral") game->rockLeft = 0;
+        if (game->gameType() == "mineral") game->status.rockLeft = 0;
         else
             for (const auto& g : game->gameData->jewelGoals) g->count = 0;
     }
@@ -105,31 +105,31 @@ TEST_F(LevelEndTest, EveryMoveOrTenSecondsLeftBecomesOneBonusStep) {
         SCOPED_TRACE(std::string(k.type) + " with " + std::to_string(k.left) + " left");
         ASSERT_TRUE(build(quietLevel(k.type)));
         meetGoal();
-        game->limitLeft = k.left;
-        const int before = game->score;
+        game->status.limitLeft = k.left;
+        const int before = game->status.score;
         frames(1);
-        ASSERT_EQ(game->gameStatus, 3);
-        EXPECT_EQ(game->bonusCells.size(), k.stars);
+        ASSERT_EQ(static_cast<int>(game->status.gameStatus), 3);
+        EXPECT_EQ(game->status.bonusCells.size(), k.stars);
         std::vector<int> shown;
-        size_t cellsLeft = game->bonusCells.size();
-        for (int i = 0; i < 300 && !game->bonusCells.empty(); ++i) {
+        size_t cellsLeft = game->status.bonusCells.size();
+        for (int i = 0; i < 300 && !game->status.bonusCells.empty(); ++i) {
             frames(1);
-            if (game->bonusCells.size() != cellsLeft) {
-                cellsLeft = game->bonusCells.size();
-                shown.push_back(game->limitLeft);
-                EXPECT_EQ(game->limitLabel->getString(), std::to_string(game->limitLeft));
+            if (game->status.bonusCells.size() != cellsLeft) {
+                cellsLeft = game->status.bonusCells.size();
+                shown.push_back(game->status.limitLeft);
+                EXPECT_EQ(game->hud.limitLabel->getString(), std::to_string(game->status.limitLeft));
             }
         }
         EXPECT_EQ(shown, k.counter);
         // 100 points per step, before any of the new specials has gone off.
-        EXPECT_EQ(game->score - before, static_cast<int>(k.stars) * 100);
+        EXPECT_EQ(game->status.score - before, static_cast<int>(k.stars) * 100);
         int specials = 0;
         for (int c = 1; c <= 8; ++c)
             for (int r = 1; r <= 9; ++r)
-                if (Jewel* j = game->isJewel(c, r) ? at(c, r) : nullptr; j && j->style != 0) ++specials;
+                if (Jewel* j = game->isJewel(c, r) ? at(c, r) : nullptr; j && j->style != PieceStyle::Plain) ++specials;
         EXPECT_EQ(specials, static_cast<int>(k.stars));
         // Then every special goes off and the result is decided.
-        EXPECT_TRUE(runUntilPopup(game->score >= 1000 ? "victory" : "lastChance") || runUntilPopup("victory"))
+        EXPECT_TRUE(runUntilPopup(game->status.score >= 1000 ? "victory" : "lastChance") || runUntilPopup("victory"))
             << ::testing::PrintToString(seen);
         seen.clear();
     }
@@ -152,13 +152,13 @@ TEST_F(LevelEndTest, TheScoreDecidesStarsAndTheRecordOnlyMovesForward) {
         store->setIntegerForKey(keys::levelKey(keys::RANK, 100), 0);
         store->setIntegerForKey(keys::levelKey(keys::HIGHSCORE, 100), 0);
         meetGoal();
-        game->limitLeft = 0;
-        game->score = k.score;
+        game->status.limitLeft = 0;
+        game->status.score = k.score;
         ASSERT_TRUE(runUntilPopup(k.popup)) << ::testing::PrintToString(seen);
-        EXPECT_EQ(game->gameStatus, 1);
+        EXPECT_EQ(static_cast<int>(game->status.gameStatus), 1);
         EXPECT_EQ(readProgress(100).rank, k.rank);
         int gold = 0;
-        for (const auto& s : game->resultStars) gold += s.get() != nullptr;
+        for (const auto& s : game->hud.resultStars) gold += s.get() != nullptr;
         // The popup draws the stars that were saved, a score on a threshold included.
         EXPECT_EQ(gold, k.rank);
     }
@@ -171,8 +171,8 @@ TEST_F(LevelEndTest, TheScoreDecidesStarsAndTheRecordOnlyMovesForward) {
         store->setIntegerForKey(keys::levelKey(keys::HIGHSCORE, 100), 9000);
         store->setIntegerForKey(keys::levelKey(keys::STATE, 101), next);
         meetGoal();
-        game->limitLeft = 0;
-        game->score = 1200;
+        game->status.limitLeft = 0;
+        game->status.score = 1200;
         ASSERT_TRUE(runUntilPopup("victory"));
         EXPECT_EQ(readProgress(100).state, 0);
         EXPECT_EQ(readProgress(100).rank, 3);
@@ -195,8 +195,8 @@ TEST_F(LevelEndTest, AWinGivesTheLifeBackAndNextLevelSpendsOne) {
         countLife = k.lives;
         currentLevelIndex = 100;
         meetGoal();
-        game->limitLeft = 0;
-        game->score = 1500;
+        game->status.limitLeft = 0;
+        game->status.score = 1500;
         ASSERT_TRUE(runUntilPopup("victory"));
         EXPECT_EQ(countLife, k.afterWin);
         EXPECT_EQ(store->getIntegerForKey(keys::LIFE, 0), k.afterWin);
@@ -211,7 +211,7 @@ TEST_F(LevelEndTest, AWinGivesTheLifeBackAndNextLevelSpendsOne) {
         frames(20);
         EXPECT_TRUE(game->isLevelBuilt());
         EXPECT_EQ(game->levelIndex(), 101);
-        EXPECT_EQ(game->gameStatus, 0);
+        EXPECT_EQ(static_cast<int>(game->status.gameStatus), 0);
         seen.clear();
     }
 }
@@ -221,30 +221,30 @@ TEST_F(LevelEndTest, NextLevelWithoutLivesOpensTheStoreInstead) {
     countLife = 0;
     currentLevelIndex = 100;
     meetGoal();
-    game->limitLeft = 0;
-    game->score = 1500;
+    game->status.limitLeft = 0;
+    game->status.score = 1500;
     ASSERT_TRUE(runUntilPopup("victory"));
     ASSERT_EQ(countLife, 1);  // the refund
     countLife = 0;
     ASSERT_TRUE(press("btn_next.png"));
     EXPECT_EQ(countLife, 0);
     EXPECT_EQ(currentLevelIndex, 100);
-    EXPECT_EQ(game->gameStatus, 1);
+    EXPECT_EQ(static_cast<int>(game->status.gameStatus), 1);
 }
 
 TEST_F(LevelEndTest, RunningOutOfMovesOffersAnItemThenEndsTheGame) {
     ASSERT_TRUE(build(quietLevel()));
     auto* store = engine::UserDefault::getInstance();
     countLife = 2;
-    game->limitLeft = 0;
+    game->status.limitLeft = 0;
     ASSERT_TRUE(runUntilPopup("lastChance"));
-    EXPECT_EQ(game->gameStatus, 1);
+    EXPECT_EQ(static_cast<int>(game->status.gameStatus), 1);
     const double now = lifeClockNow();
     store->setDoubleForKey(keys::LAST_TIME, now - 2000);
     ASSERT_TRUE(press("shop/end_game.png"));
     EXPECT_EQ(popups(), std::vector<std::string>{"gameOver"});
-    EXPECT_EQ(game->gameStatus, 2);
-    EXPECT_EQ(game->lastChancePopup.get(), nullptr);
+    EXPECT_EQ(static_cast<int>(game->status.gameStatus), 2);
+    EXPECT_EQ(game->hud.lastChancePopup.get(), nullptr);
     // The recount credits the two whole intervals and drops the part-interval.
     EXPECT_EQ(countLife, 4);
     EXPECT_EQ(store->getDoubleForKey(keys::LAST_TIME, 0), now);
@@ -258,13 +258,13 @@ TEST_F(LevelEndTest, RunningOutOfMovesOffersAnItemThenEndsTheGame) {
     EXPECT_EQ(sent[0].body, R"({"action":"{\"name\":\"load_adv\"}"})");
     frames(20);
     EXPECT_TRUE(game->isLevelBuilt());
-    EXPECT_EQ(game->gameStatus, 0);
+    EXPECT_EQ(static_cast<int>(game->status.gameStatus), 0);
 }
 
 TEST_F(LevelEndTest, ReplayWithoutLivesNeverRestartsAndAsksTheMapForLives) {
     ASSERT_TRUE(build(quietLevel()));
     engine::RefPtr<GameScene> old(game);
-    game->limitLeft = 0;
+    game->status.limitLeft = 0;
     ASSERT_TRUE(runUntilPopup("lastChance"));
     ASSERT_TRUE(press("shop/end_game.png"));
     countLife = 0;
@@ -286,23 +286,23 @@ TEST_F(LevelEndTest, ReplayWithoutLivesNeverRestartsAndAsksTheMapForLives) {
 
 TEST_F(LevelEndTest, PlayOnSpendsAnExtraItemOrOpensTheStore) {
     ASSERT_TRUE(build(quietLevel()));
-    ASSERT_EQ(game->itemBoard->extraCount, 1);
-    game->limitLeft = 0;
+    ASSERT_EQ(game->hud.itemBoard->extraCount, 1);
+    game->status.limitLeft = 0;
     ASSERT_TRUE(runUntilPopup("lastChance"));
     ASSERT_TRUE(press("shop/play_on.png"));
-    EXPECT_EQ(game->gameStatus, 0);
-    EXPECT_EQ(game->limitLeft, 5);
-    EXPECT_EQ(game->itemBoard->extraCount, 0);
-    EXPECT_EQ(game->itemBoard->extraLabel->getString(), "0");
+    EXPECT_EQ(static_cast<int>(game->status.gameStatus), 0);
+    EXPECT_EQ(game->status.limitLeft, 5);
+    EXPECT_EQ(game->hud.itemBoard->extraCount, 0);
+    EXPECT_EQ(game->hud.itemBoard->extraLabel->getString(), "0");
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(keys::ITEM_ADD_MOVE, 1), 0);
     // With none left the store is asked instead, play resumes with nothing to play, and the
     // popup comes straight back.
-    game->limitLeft = 0;
+    game->status.limitLeft = 0;
     seen.clear();
     ASSERT_TRUE(runUntilPopup("lastChance"));
     ASSERT_TRUE(press("shop/item_add_turn.png"));
-    EXPECT_EQ(game->limitLeft, 0);
-    EXPECT_EQ(game->itemBoard->extraCount, 0);
+    EXPECT_EQ(game->status.limitLeft, 0);
+    EXPECT_EQ(game->hud.itemBoard->extraCount, 0);
     seen.clear();
     EXPECT_TRUE(runUntilPopup("lastChance", 30));
 }
@@ -313,10 +313,10 @@ TEST_F(LevelEndTest, TheHomeButtonLeavesWithoutSpendingALife) {
         ASSERT_TRUE(build(quietLevel()));
         engine::RefPtr<GameScene> old(game);
         countLife = 4;
-        game->limitLeft = 0;
+        game->status.limitLeft = 0;
         if (std::string(popup) == "victory") {
             meetGoal();
-            game->score = 1500;
+            game->status.score = 1500;
         }
         ASSERT_TRUE(runUntilPopup(std::string(popup) == "victory" ? "victory" : "lastChance"));
         if (std::string(popup) == "gameOver") {
@@ -345,12 +345,12 @@ TEST_F(LevelEndTest, ASpecialUnderIceAtTheEndCracksItAndKeepsItsCell) {
     gametest::put(plan.layers["ice"], 4, 5, "2");
     ASSERT_TRUE(build(plan));
     meetGoal();
-    game->limitLeft = 0;
-    game->score = 1500;
+    game->status.limitLeft = 0;
+    game->status.score = 1500;
     ASSERT_TRUE(runUntilPopup("victory")) << boardText();
     EXPECT_EQ(game->getMapIce(4, 5), 0);
     // Every piece still drawn on the board stands in the grid at its own cell.
-    for (engine::Node* child : game->boardLayer->getChildren()) {
+    for (engine::Node* child : game->board.boardLayer->getChildren()) {
         auto* j = dynamic_cast<Jewel*>(child);
         if (!j) continue;
         EXPECT_EQ(game->getJewel(j->col, j->row), j) << "piece drawn at (" << j->col << ", " << j->row << ")";
@@ -374,10 +374,10 @@ TEST_P(LevelEndPictures, EachPopupIsDrawn) {
         SCOPED_TRACE(popup);
         const std::string name = popup;
         ASSERT_TRUE(build(quietLevel()));
-        game->limitLeft = 0;
+        game->status.limitLeft = 0;
         if (name == "victory") {
             meetGoal();
-            game->score = 2400;
+            game->status.score = 2400;
         }
         ASSERT_TRUE(runUntilPopup(name == "victory" ? "victory" : "lastChance"));
         if (name == "gameOver") {
