@@ -99,11 +99,13 @@ bool GameScene::hammerJewel(Jewel* jewel) {
     }
     cycle.hammerArmed = false;
     intro.tutorialJewels.clear();
-    if (Node* dim = board.boardLayer->getChildByTag(TAG_LAYER_BLACK))
-        dim->runAction(Sequence::create({DelayTime::create(1.15f), CallFunc::create([this, dim] {
-                                             if (hud.itemBoard && currentLevelIndex != 1) hud.itemBoard->setVisible(true);
-                                             removeObject(dim);
-                                         })}));
+    if (Node* dim = board.boardLayer->getChildByTag(TAG_LAYER_BLACK)) {
+        // The hint line has done its work: the bar comes back at once (usable again), while
+        // the dimming lingers over the blow.
+        for (Node* hint : dim->getChildren()) hint->setVisible(false);
+        dim->runAction(Sequence::create({DelayTime::create(1.15f), CallFunc::create([this, dim] { removeObject(dim); })}));
+    }
+    if (hud.itemBoard && currentLevelIndex != 1) hud.itemBoard->setVisible(true);
     return true;
 }
 

@@ -15,20 +15,25 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/scene/VisibleRect.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "game/app/Config.h"
 #include "game/app/DataDirs.h"
 #include "game/app/GamePopup.h"
 #include "game/app/Globals.h"
 #include "game/app/SplashScene.h"
+#include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
 #include "game/level/GameEvents.h"
 #include "game/level/LevelReadout.h"
 #include "game/map/MapLayer.h"
 #include "game/map/MapReadout.h"
+#include "game/map/Progress.h"
 #include "tools/sim/BoardCopy.h"
 #include "tools/sim/Dump.h"
 
@@ -157,7 +162,14 @@ int Session::start() {
     }
     // The sound switches are read once per process; this run's store decides them.
     Config::getConfig()->init();
+    // The stock the run asks for is the stored one every scene starts from.
+    if (options_.lives >= 0) {
+        countLife = options_.lives;
+        engine::UserDefault::getInstance()->setIntegerForKey(keys::LIFE, countLife);
+    }
     if (options_.start != Start::Level) return startOutside();
+    // Straight into a level, the lives are the ones the world map would credit.
+    if (options_.lives < 0) creditLivesOnMapStart();
 
     engine::Scene* s = GameScene::scene();
     for (engine::Node* child : s->getChildren())
@@ -206,16 +218,21 @@ int Session::startOutside() {
 }
 
 void Session::adoptLevelScene() {
-    if (scene_.get() || options_.start == Start::Level) return;
+    // A level scene that takes the stage goes on with the run: the one the map's play
+    // starts, and the new one the home button puts there (and a replay without lives).
     engine::Scene* running = Director::getInstance()->getRunningScene();
     if (auto* fade = dynamic_cast<engine::TransitionScene*>(running)) running = fade->getInScene();
     if (!running || running->getChildren().empty()) return;
     auto* level = dynamic_cast<GameScene*>(running->getChildren()[0]);
-    if (!level) return;
+    if (!level || level == scene_.get()) return;
     scene_ = level;
     missionSeen_ = false;
     // Loading takes no simulated time, as at the start of a --level run.
     if (!waitForPictures()) return;
+}
+
+bool Session::fading() const {
+    return dynamic_cast<engine::TransitionScene*>(Director::getInstance()->getRunningScene()) != nullptr;
 }
 
 std::string Session::buildFailure() const {
@@ -271,7 +288,8 @@ void Session::dismissIntro() {
 void Session::frame() {
     Director::getInstance()->mainLoop(kFrame);
     adoptLevelScene();
-    if (options_.intro == Intro::Skip && introPending_) dismissIntro();
+    // While a fade runs, touches are off: the intro waits for the fade to end.
+    if (options_.intro == Intro::Skip && introPending_ && !fading()) dismissIntro();
 }
 
 void Session::frames(long n) {
@@ -347,6 +365,55 @@ void Session::tap(int col, int row) {
 void Session::touch(Vec2 designPoint) { finger(designPoint, designPoint); }
 
 void Session::back() { Director::getInstance()->dispatchBackKey(); }
+
+namespace {
+
+// The buttons on the stage whose normal picture is `picture` (the file name as the game
+// asks for it), visible and enabled, in the order the stage holds them: for each parent in
+// the order they were added, by layer.
+void findButtons(engine::Node* node, const std::string& picture, std::vector<engine::MenuItemSprite*>& out) {
+    if (!node || !node->isVisible()) return;
+    if (auto* item = dynamic_cast<engine::MenuItemSprite*>(node)) {
+        auto* menu = dynamic_cast<engine::Menu*>(item->getParent());
+        auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
+        const engine::Texture2D* tex = normal ? normal->getTexture() : nullptr;
+        if (tex && item->isEnabled() && (!menu || menu->isEnabled())) {
+            const std::string& path = tex->getPath();
+            bool same = path == picture || (path.size() > picture.size() &&
+                                            path.compare(path.size() - picture.size(), picture.size(), picture) == 0 &&
+                                            path[path.size() - picture.size() - 1] == '/');
+            if (same) out.push_back(item);
+        }
+    }
+    for (engine::Node* child : node->getChildren()) findButtons(child, picture, out);
+}
+
+}  // namespace
+
+bool Session::pressButton(const std::string& picture, long n) {
+    std::vector<engine::MenuItemSprite*> found;
+    findButtons(Director::getInstance()->getRunningScene(), picture, found);
+    if (static_cast<long>(found.size()) < n) {
+        warn("button: no " + (n > 1 ? "button " + std::to_string(n) + " " : std::string("button ")) +
+             "showing the picture '" + picture + "' (" + std::to_string(found.size()) + " visible and enabled)");
+        return false;
+    }
+    engine::MenuItemSprite* item = found[static_cast<size_t>(n - 1)];
+    engine::Size size = item->getContentSize();
+    Vec2 at = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    finger(at, at);
+    return true;
+}
+
+bool Session::useItem(ItemKind kind) {
+    std::optional<Vec2> at = scene() ? view().itemButtonInWorld(kind == ItemKind::Hammer) : std::nullopt;
+    if (!at) {
+        warn("item: the level has no item bar");
+        return false;
+    }
+    finger(*at, *at);
+    return true;
+}
 
 // ---- the bot ----
 
@@ -424,18 +491,19 @@ std::string Session::dump() {
     }
     std::optional<LevelReadout> g;
     if (scene()) g.emplace(*scene());
+    // The level the scene plays: one more after next level, the one the map started.
+    int level = g && g->levelIndex() > 0 ? g->levelIndex() : options_.level;
     std::string json;
     if (!options_.startGiven) {
-        json = dumpJson(g ? &*g : nullptr, options_.level, sounds, banners_, popups_);
+        json = dumpJson(g ? &*g : nullptr, level, sounds, banners_, popups_);
     } else {
-        // A level the map started is the one the game is on, not the option's.
-        int level = options_.start == Start::Level ? options_.level : currentLevelIndex;
         SceneDump extra;
         extra.scene = runningSceneName();
         std::optional<MapReadout> map;
         if (MapLayer* m = runningMap()) map.emplace(readMap(*m));
         extra.map = map ? &*map : nullptr;
-        json = dumpJson(g ? &*g : nullptr, level, sounds, banners_, popups_, &extra);
+        json = dumpJson(g ? &*g : nullptr, options_.start == Start::Level ? level : currentLevelIndex, sounds,
+                        banners_, popups_, &extra);
     }
     banners_.clear();
     popups_.clear();
@@ -463,6 +531,12 @@ int Session::run(const std::vector<Command>& commands) {
                 break;
             case CommandKind::Back: back(); break;
             case CommandKind::Dump: out_ << dump() << '\n' << std::flush; break;
+            case CommandKind::Button:
+                if (!pressButton(c.picture, c.count)) return 2;
+                break;
+            case CommandKind::Item:
+                if (!useItem(c.item)) return 2;
+                break;
         }
     }
     line_ = 0;

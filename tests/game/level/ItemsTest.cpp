@@ -159,6 +159,7 @@ TEST_F(ItemsTest, TheArmedHammerTakesTheTappedPiece) {
     engine::WeakRef<Jewel> hit(at_(3, 4));
     tapPiece(3, 4);
     EXPECT_FALSE(game->cycle.hammerArmed);
+    EXPECT_TRUE(bar()->isVisible());  // back at once, usable again
     EXPECT_TRUE(game->intro.tutorialJewels.empty());
     ASSERT_TRUE(settle());
     EXPECT_EQ(hit.get(), nullptr);
@@ -166,7 +167,6 @@ TEST_F(ItemsTest, TheArmedHammerTakesTheTappedPiece) {
     EXPECT_EQ(game->status.limitLeft, limit);  // no move spent
     frames(40);
     EXPECT_EQ(game->board.boardLayer->getChildByTag(GameScene::TAG_LAYER_BLACK), nullptr);
-    EXPECT_TRUE(bar()->isVisible());
     EXPECT_EQ(bar()->hammerLabel->getString(), "0");
 }
 

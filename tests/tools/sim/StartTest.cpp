@@ -36,12 +36,11 @@ TEST_F(SimStart, WithoutStartTheDumpIsAsBefore) {
     ASSERT_EQ(r.status, 0) << r.err;
     rapidjson::Document d = parse(r.lines[0]);
     EXPECT_FALSE(d.HasMember("scene"));
-    EXPECT_FALSE(d.HasMember("lives"));
     SimResult level = runSim({"--level-file", fixture("line.tmx"), "--start", "level"}, "dump\n");
     ASSERT_EQ(level.status, 0) << level.err;
     rapidjson::Document l = parse(level.lines[0]);
     EXPECT_STREQ(l["scene"].GetString(), "level");
-    EXPECT_FALSE(l.HasMember("lives"));
+    EXPECT_EQ(l["lives"].GetInt(), 5);  // every dump has the lives; the map's are the same
     // Everything before the appended member is the same text.
     EXPECT_EQ(level.lines[0].substr(0, r.lines[0].size() - 1), r.lines[0].substr(0, r.lines[0].size() - 1));
 }
