@@ -291,6 +291,9 @@ void GameScene::soundBG(Ref*) {
 void GameScene::keyBackClicked() {
     GamePopup* popup = hud.resultPopup.get();
     if (popup && popup->showing) return;
+    // The last-chance popup is kept apart from the result popup, and is a popup showing too.
+    GamePopup* lastChance = hud.lastChancePopup.get();
+    if (lastChance && lastChance->showing) return;
     // While the loading layer is up there is no level yet to pause, replay or leave from.
     if (!levelBuilt) return;
     menuPauseCallback(nullptr);

@@ -239,6 +239,9 @@ TEST_F(LevelEndTest, RunningOutOfMovesOffersAnItemThenEndsTheGame) {
     game->status.limitLeft = 0;
     ASSERT_TRUE(runUntilPopup("lastChance"));
     EXPECT_EQ(static_cast<int>(game->status.gameStatus), 1);
+    // The back key leaves a showing popup alone.
+    director->dispatchBackKey();
+    EXPECT_TRUE(popups().empty());
     const double now = lifeClockNow();
     store->setDoubleForKey(keys::LAST_TIME, now - 2000);
     ASSERT_TRUE(press("shop/end_game.png"));
