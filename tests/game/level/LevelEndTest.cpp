@@ -400,6 +400,21 @@ TEST_P(LevelEndPictures, EachPopupIsDrawn) {
     }
 }
 
+TEST_P(LevelEndPictures, TheBonusStarsFlyFromTheLimitToTheirPieces) {
+    ASSERT_TRUE(build(quietLevel()));
+    meetGoal();
+    game->status.limitLeft = 6;
+    engine::SoftwareRenderer software;
+    director->setRenderer(&software);
+    frames(1);
+    ASSERT_EQ(game->status.bonusCells.size(), 6u);
+    frames(14);
+    std::string path = std::string(PQ_BINARY_DIR) + "/levelend-bonus-" + std::to_string(frameW) + "x" +
+                       std::to_string(frameH) + ".png";
+    EXPECT_TRUE(software.savePNG(path)) << path;
+    director->setRenderer(&renderer);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelEndPictures, ::testing::Values(std::pair{640, 960}, std::pair{720, 1280}));
 
 }  // namespace
