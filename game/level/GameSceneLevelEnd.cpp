@@ -21,7 +21,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
-#include "engine/scene/VisibleRect.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
@@ -30,7 +29,6 @@
 #include "game/app/Globals.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
-#include "game/level/GameEvents.h"
 #include "game/map/Progress.h"
 
 using namespace engine;
@@ -66,26 +64,6 @@ void showNumber(LabelAtlas* label, int value) {
     label->setString(text);
 }
 
-// A transparent popup on the "popup.png" background, dropping in from above the screen with
-// an elastic ease. `size` receives the background's size (the popup's own coordinates).
-GamePopup* resultFrame(Size& size) {
-    GamePopup* popup = GamePopup::create();
-    popup->removeAllChildren();
-    popup->initWithColor(Color4B{0, 0, 0, 0});
-    popup->ignoreAnchorPointForPosition(false);
-    Sprite* bg = Sprite::create("popup.png");
-    if (!bg) bg = Sprite::create();
-    bg->setAnchorPoint(Vec2(0, 0));
-    popup->addChild(bg);
-    size = bg->getContentSize();
-    popup->setContentSize(size);
-    popup->setAnchorPoint(Vec2(0.5f, 0.5f));
-    Vec2 centre = VisibleRect::center();
-    popup->setPosition(Vec2(centre.x, 1000));
-    popup->runAction(EaseElasticOut::create(MoveTo::create(1.5f, centre), 1.5f));
-    return popup;
-}
-
 // The mascot in the top-right corner: it grows in from five times its size while fading in.
 void addMascot(GamePopup* popup, const char* file, Size size) {
     Sprite* mascot = Sprite::create(file);
@@ -98,18 +76,16 @@ void addMascot(GamePopup* popup, const char* file, Size size) {
     popup->addChild(mascot);
 }
 
-MenuItemImage* button(const char* up, const char* down, MenuItem::Callback action) {
-    MenuItemImage* item = MenuItemImage::create(up, down, std::move(action));
-    if (item) item->setAnchorPoint(Vec2(0, 0));
-    return item;
+// The size of a button's picture (zero when it is missing).
+Size pictureSize(const char* file) {
+    Texture2D* tex = TextureCache::getInstance()->addImage(file);
+    return tex ? tex->getContentSize() : Size();
 }
 
-float widthOf(const Node* n) { return n ? n->getContentSize().width : 0; }
-
-LabelTTF* popupLabel(const std::string& text, float size) {
-    LabelTTF* l = LabelTTF::create(text, "qua.ttf", size);
-    l->setColor(kPopupText);
-    return l;
+// A button placed by its bottom-left corner, as the level-end layouts measure them.
+PopupButton cornerButton(const char* up, const char* down, Vec2 corner, MenuItem::Callback action) {
+    Size size = pictureSize(up);
+    return PopupButton{up, down, Vec2(corner.x + size.width / 2, corner.y + size.height / 2), std::move(action)};
 }
 
 }  // namespace
@@ -120,7 +96,7 @@ void GameScene::initWin() {
     if (hasCollectAllJewel() || clearAndRunEffectJewel()) return;
     addTextCenterEffect("bonus.png");
     status.gameStatus = GameStatus::Bonus;
-    const bool timed = isGameCountTime(gameData->gameType);
+    const bool timed = isGameCountTime(gameData->type);
     int n = timed ? status.limitLeft / 10 : status.limitLeft;
     std::vector<std::pair<int, int>> candidates;
     for (int c = 0; c < COLS; ++c)
@@ -171,7 +147,7 @@ void GameScene::bonusDone(Node* star) {
     if (status.bonusCells.empty()) {
         status.limitLeft = 0;
     } else if (status.limitLeft > 0) {
-        status.limitLeft -= isGameCountTime(gameData->gameType) ? 10 : 1;
+        status.limitLeft -= isGameCountTime(gameData->type) ? 10 : 1;
         if (status.limitLeft < 0) status.limitLeft = 0;
     }
     showNumber(hud.limitLabel, status.limitLeft);
@@ -183,33 +159,30 @@ void GameScene::bonusDone(Node* star) {
 void GameScene::createVictoryPopup() {
     status.gameStatus = GameStatus::Finished;
     refundLifeOnWin();
-    Size size;
-    GamePopup* popup = resultFrame(size);
+    GamePopup* popup = GamePopup::createFramed("popup.png");
     popup->runAction(ScaleTo::create(0.2f, 1.0f));
+    const Size size = popup->getContentSize();
     const float w = size.width, h = size.height;
     if (Sprite* title = Sprite::create("ms_cplete.png")) {
         title->setPosition(Vec2(w / 2, h - 120));
         popup->addChild(title);
     }
-    MenuItemImage* next = button("btn_next.png", "btn_next_hover.png", [this](Ref* s) { onNextLevelClicked(s); });
-    MenuItemImage* replay = button("btn_replay.png", "btn_replay_hover.png", [this](Ref* s) { onReplayClicked(s); });
-    MenuItemImage* home = button("pause_up.png", "pause_down.png", [this](Ref* s) { backHome(s); });
-    float nextX = 570 - widthOf(next) - 30;
-    float replayX = nextX - widthOf(replay) - 30;
-    float homeX = replayX - widthOf(home) - 30;
-    if (next) next->setPosition(Vec2(nextX, 30));
-    if (replay) replay->setPosition(Vec2(replayX, 30));
-    if (home) home->setPosition(Vec2(homeX, 30));
-    Menu* menu = Menu::create({home, next, replay});
-    menu->setPosition(Vec2(0, 0));
-    popup->addChild(menu);
+    const float nextX = 570 - pictureSize("btn_next.png").width - 30;
+    const float replayX = nextX - pictureSize("btn_replay.png").width - 30;
+    const float homeX = replayX - pictureSize("pause_up.png").width - 30;
+    popup->addButtons({
+        cornerButton("pause_up.png", "pause_down.png", Vec2(homeX, 30), [this](Ref* s) { backHome(s); }),
+        cornerButton("btn_next.png", "btn_next_hover.png", Vec2(nextX, 30), [this](Ref* s) { onNextLevelClicked(s); }),
+        cornerButton("btn_replay.png", "btn_replay_hover.png", Vec2(replayX, 30), [this](Ref* s) { onReplayClicked(s); }),
+    });
     currentLevelSuccess = currentLevelIndex;
 
-    LabelTTF* reached = popupLabel("Level reached:", 30);
-    reached->setAnchorPoint(Vec2(0, 0));
-    reached->setPosition(Vec2(50, 200));
-    popup->addChild(reached, 0, 100);
-    const float starsX = reached->getPositionX() + reached->getContentSize().width + 10;
+    LabelTTF* reached = popup->addTitle("Level reached:", 30, Vec2(50, 200), kPopupText);
+    const float starsX = reached ? 50 + reached->getContentSize().width + 10 : 60;
+    if (reached) {
+        reached->setAnchorPoint(Vec2(0, 0));
+        reached->setTag(100);
+    }
     for (int i = 0; i < 3; ++i) {
         Sprite* empty = Sprite::create("imgHighscoreStarEmpty.png");
         if (!empty) break;
@@ -218,13 +191,12 @@ void GameScene::createVictoryPopup() {
         empty->setPosition(Vec2(starsX + static_cast<float>(i) * (starW + 20), 200));
         popup->addChild(empty);
     }
-    LabelTTF* scoreText = popupLabel("Level score: ", 30);
-    scoreText->setAnchorPoint(Vec2(0, 0));
-    scoreText->setPosition(Vec2(reached->getPositionX(), 300));
-    char text[48];
-    std::snprintf(text, sizeof text, "Level score: %d", status.score);
-    scoreText->setString(text);
-    popup->addChild(scoreText);
+    if (LabelTTF* scoreText = popup->addTitle("Level score: ", 30, Vec2(50, 300), kPopupText)) {
+        scoreText->setAnchorPoint(Vec2(0, 0));
+        char text[48];
+        std::snprintf(text, sizeof text, "Level score: %d", status.score);
+        scoreText->setString(text);
+    }
     addMascot(popup, "mnster_a1.png", size);
 
     // A score equal to a threshold earns that star in the stored record (the status test
@@ -242,25 +214,17 @@ void GameScene::createVictoryPopup() {
         popup->addChild(gold);
         hud.resultStars[k] = gold;
     }
-    addChild(popup, 40);
     hud.resultPopup = popup;
-    popup->show(this);
-    GameEvents::report("popup", "victory");
+    popup->open(this, "victory");
 }
 
 void GameScene::showHelpPopupBeforeLoose() {
     status.gameStatus = GameStatus::Finished;
-    Size size;
-    GamePopup* popup = resultFrame(size);
-    addChild(popup, 40);
-    hud.lastChancePopup = popup;
-    popup->show(this);
+    GamePopup* popup = GamePopup::createFramed("popup.png");
+    const Size size = popup->getContentSize();
     const float w = size.width;
-    MenuItemImage* playOn = button("shop/play_on.png", "shop/play_on_hover.png", [this](Ref* s) { playon(s); });
-    if (playOn) playOn->setPosition(Vec2((w - widthOf(playOn)) / 2, 130));
-    MenuItemImage* endGame =
-        button("shop/end_game.png", "shop/end_game_hover.png", [this](Ref* s) { createGameoverPopup(s); });
-    if (endGame) endGame->setPosition(Vec2((w - widthOf(endGame)) / 2, 30));
+    hud.lastChancePopup = popup;
+    popup->open(this, "lastChance");
     MenuItemImage* item = MenuItemImage::create("shop/item_add_turn.png", "shop/item_add_turn.png",
                                                 [this](Ref* s) { playon(s); });
     if (item) {
@@ -273,17 +237,20 @@ void GameScene::showHelpPopupBeforeLoose() {
             item->addChild(count);
         }
     }
+    popup->addButtons(
+        {
+            cornerButton("shop/play_on.png", "shop/play_on_hover.png",
+                         Vec2((w - pictureSize("shop/play_on.png").width) / 2, 130), [this](Ref* s) { playon(s); }),
+            cornerButton("shop/end_game.png", "shop/end_game_hover.png",
+                         Vec2((w - pictureSize("shop/end_game.png").width) / 2, 30),
+                         [this](Ref* s) { createGameoverPopup(s); }),
+        },
+        {item});
     addMascot(popup, "mnster_b0.png", size);
-    const bool timed = isGameCountTime(gameData->gameType);
-    LabelTTF* why = popupLabel(timed ? "Time up! \n Use item to get more time" : "No move left! \n Use item to get more move",
-                               35);
+    const bool timed = isGameCountTime(gameData->type);
     // Centred on the popup's own background: the scene's half width sits 20 points off it.
-    why->setPosition(Vec2(w / 2, 300));
-    popup->addChild(why);
-    Menu* menu = Menu::create({playOn, endGame, item});
-    menu->setPosition(Vec2(0, 0));
-    popup->addChild(menu);
-    GameEvents::report("popup", "lastChance");
+    popup->addTitle(timed ? "Time up! \n Use item to get more time" : "No move left! \n Use item to get more move", 35,
+                    Vec2(w / 2, 300), kPopupText);
 }
 
 void GameScene::playon(Ref*) {
@@ -298,33 +265,25 @@ void GameScene::createGameoverPopup(Ref*) {
     hud.lastChancePopup.reset();
     countCountLife();
     status.gameStatus = GameStatus::GameOverShown;
-    Size size;
-    GamePopup* popup = resultFrame(size);
+    GamePopup* popup = GamePopup::createFramed("popup.png");
+    const Size size = popup->getContentSize();
     const float w = size.width, h = size.height;
     if (Sprite* title = Sprite::create("ms_fail.png")) {
         title->setPosition(Vec2(w / 2, h - 120));
         popup->addChild(title);
     }
-    MenuItemImage* replay = button("btn_replay.png", "btn_replay_hover.png", [this](Ref* s) { onReplayClicked(s); });
-    if (replay) replay->setPosition(Vec2(w - widthOf(replay) - 30, 30));
-    MenuItemImage* home = button("pause_up.png", "pause_down.png", [this](Ref* s) { backHome(s); });
-    if (home) home->setPosition(Vec2(30, 30));
-    Menu* menu = Menu::create({home, replay});
-    menu->setPosition(Vec2(0, 0));
-    popup->addChild(menu);
-    LabelTTF* why = popupLabel(isGameCountTime(gameData->gameType) ? "Time up!" : "No move left!", 35);
-    why->setPosition(Vec2(w / 2, 300));
-    popup->addChild(why);
+    popup->addButtons({
+        cornerButton("pause_up.png", "pause_down.png", Vec2(30, 30), [this](Ref* s) { backHome(s); }),
+        cornerButton("btn_replay.png", "btn_replay_hover.png", Vec2(w - pictureSize("btn_replay.png").width - 30, 30),
+                     [this](Ref* s) { onReplayClicked(s); }),
+    });
+    popup->addTitle(isGameCountTime(gameData->type) ? "Time up!" : "No move left!", 35, Vec2(w / 2, 300), kPopupText);
     char text[48];
     std::snprintf(text, sizeof text, "Level score: %d", status.score);
-    LabelTTF* scoreText = popupLabel(text, 30);
-    scoreText->setPosition(Vec2(w / 2, 200));
-    popup->addChild(scoreText);
+    popup->addTitle(text, 30, Vec2(w / 2, 200), kPopupText);
     addMascot(popup, "mnster_b0.png", size);
-    addChild(popup, 40);
     hud.resultPopup = popup;
-    popup->show(this);
-    GameEvents::report("popup", "gameOver");
+    popup->open(this, "gameOver");
 }
 
 // ---- the buttons ----

@@ -15,13 +15,10 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/scene/VisibleRect.h"
-#include "engine/ui/Menu.h"
-#include "engine/ui/MenuItemSprite.h"
 #include "game/app/Config.h"
 #include "game/app/DataDirs.h"
 #include "game/app/GamePopup.h"
@@ -366,39 +363,17 @@ void Session::touch(Vec2 designPoint) { finger(designPoint, designPoint); }
 
 void Session::back() { Director::getInstance()->dispatchBackKey(); }
 
-namespace {
-
-// The buttons on the stage whose normal picture is `picture` (the file name as the game
-// asks for it), visible and enabled, in the order the stage holds them: for each parent in
-// the order they were added, by layer.
-void findButtons(engine::Node* node, const std::string& picture, std::vector<engine::MenuItemSprite*>& out) {
-    if (!node || !node->isVisible()) return;
-    if (auto* item = dynamic_cast<engine::MenuItemSprite*>(node)) {
-        auto* menu = dynamic_cast<engine::Menu*>(item->getParent());
-        auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
-        const engine::Texture2D* tex = normal ? normal->getTexture() : nullptr;
-        if (tex && item->isEnabled() && (!menu || menu->isEnabled())) {
-            const std::string& path = tex->getPath();
-            bool same = path == picture || (path.size() > picture.size() &&
-                                            path.compare(path.size() - picture.size(), picture.size(), picture) == 0 &&
-                                            path[path.size() - picture.size() - 1] == '/');
-            if (same) out.push_back(item);
-        }
-    }
-    for (engine::Node* child : node->getChildren()) findButtons(child, picture, out);
-}
-
-}  // namespace
-
 bool Session::pressButton(const std::string& picture, long n) {
-    std::vector<engine::MenuItemSprite*> found;
-    findButtons(Director::getInstance()->getRunningScene(), picture, found);
-    if (static_cast<long>(found.size()) < n) {
+    // The buttons a player sees: visible and enabled, in the order the stage holds them.
+    engine::Scene* stage = Director::getInstance()->getRunningScene();
+    engine::MenuItem* item = GamePopup::findButton(stage, picture, static_cast<int>(n));
+    if (!item) {
+        int shown = 0;
+        while (GamePopup::findButton(stage, picture, shown + 1)) ++shown;
         warn("button: no " + (n > 1 ? "button " + std::to_string(n) + " " : std::string("button ")) +
-             "showing the picture '" + picture + "' (" + std::to_string(found.size()) + " visible and enabled)");
+             "showing the picture '" + picture + "' (" + std::to_string(shown) + " visible and enabled)");
         return false;
     }
-    engine::MenuItemSprite* item = found[static_cast<size_t>(n - 1)];
     engine::Size size = item->getContentSize();
     Vec2 at = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
     finger(at, at);

@@ -5,11 +5,8 @@
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/UserDefault.h"
 #include "engine/backend/SoftwareRenderer.h"
-#include "engine/render/Texture2D.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/scene/Transition.h"
-#include "engine/ui/Menu.h"
-#include "engine/ui/MenuItemSprite.h"
 #include "game/app/GamePopup.h"
 #include "game/app/StoredKeys.h"
 #include "game/level/ItemBoard.h"
@@ -40,20 +37,6 @@ std::vector<std::string> popups() {
     return out;
 }
 
-// The n-th button (from 1, in tree order) whose normal picture is `file`.
-engine::MenuItemSprite* buttonOf(engine::Node* root, const std::string& file, int& n) {
-    if (!root) return nullptr;
-    if (auto* item = dynamic_cast<engine::MenuItemSprite*>(root)) {
-        auto* pic = dynamic_cast<engine::Sprite*>(item->getNormalImage());
-        const std::string& path = pic && pic->getTexture() ? pic->getTexture()->getPath() : std::string();
-        if (path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0 && --n == 0)
-            return item;
-    }
-    for (engine::Node* child : root->getChildren())
-        if (auto* found = buttonOf(child, file, n)) return found;
-    return nullptr;
-}
-
 class LevelEndTest : public gametest::LevelTest {
 protected:
     void SetUp() override {
@@ -81,7 +64,7 @@ protected:
 
     // A press on a button of the popup on screen, as a finger would (down and up on it).
     bool press(const std::string& file, int n = 1) {
-        engine::MenuItemSprite* item = buttonOf(director->getRunningScene(), file, n);
+        engine::MenuItem* item = GamePopup::findButton(director->getRunningScene(), file, n);
         if (!item) return false;
         engine::Vec2 at = item->convertToWorldSpace(engine::Vec2(item->getContentSize().width / 2,
                                                                  item->getContentSize().height / 2));
