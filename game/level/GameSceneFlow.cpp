@@ -12,8 +12,6 @@
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Transition.h"
 #include "engine/scene/VisibleRect.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
@@ -23,7 +21,6 @@
 #include "game/app/MusicManager.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
-#include "game/map/MapLayer.h"
 
 using namespace engine;
 

@@ -29,6 +29,7 @@
 #include "game/app/Globals.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
+#include "game/map/MapLayer.h"
 #include "game/map/Progress.h"
 
 using namespace engine;
@@ -37,18 +38,8 @@ namespace {
 
 const Color3B kPopupText{100, 0, 0};
 
-Scene* levelStandInForMap() {
-    auto* store = UserDefault::getInstance();
-    const bool noLife = store->getBoolForKey(keys::NO_LIFE, false);
-    Scene* s = GameScene::scene();
-    if (noLife) store->setBoolForKey(keys::NO_LIFE, true);
-    return s;
-}
-
-// Where the home buttons lead: the world map once it exists. Until then a fresh build of
-// the same level stands in for it, and keeps the "no_life" request (a level scene clears
-// it when it starts) for the map that will read it.
-Scene* homeScene() { return levelStandInForMap(); }
+// Where the home buttons lead.
+Scene* homeScene() { return MapLayer::scene(); }
 
 bool levelExists(int level) {
     if (!game::levelFileOverride.empty()) return true;  // one file stands for every level

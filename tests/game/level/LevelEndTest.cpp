@@ -10,6 +10,7 @@
 #include "game/app/GamePopup.h"
 #include "game/app/StoredKeys.h"
 #include "game/level/ItemBoard.h"
+#include "game/map/MapLayer.h"
 #include "game/map/Progress.h"
 
 namespace {
@@ -71,6 +72,15 @@ protected:
         director->dispatchTouch(0, 0, at);
         director->dispatchTouch(2, 0, at);
         return true;
+    }
+
+    // The world map when it is the scene on the stage.
+    MapLayer* mapOnStage() const {
+        engine::Scene* running = director->getRunningScene();
+        if (!running) return nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* m = dynamic_cast<MapLayer*>(child)) return m;
+        return nullptr;
     }
 
     std::vector<std::string> seen;
@@ -254,19 +264,21 @@ TEST_F(LevelEndTest, ReplayWithoutLivesNeverRestartsAndAsksTheMapForLives) {
     ASSERT_TRUE(runUntilPopup("lastChance"));
     ASSERT_TRUE(press("shop/end_game.png"));
     countLife = 0;
+    engine::UserDefault::getInstance()->setIntegerForKey(keys::LIFE, 0);
+    GameEvents::clear();
     ASSERT_TRUE(press("btn_replay.png"));
+    // The map is made at once: its start-up reads the stored request (and clears it) and
+    // opens the lives popup.
     EXPECT_EQ(countLife, 0);
-    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey(keys::NO_LIFE, false));
+    EXPECT_EQ(popups(), std::vector<std::string>{"lives"});
     EXPECT_FALSE(old->isLevelBuilt());
     frames(1);
     EXPECT_NE(dynamic_cast<engine::TransitionScene*>(director->getRunningScene()), nullptr);
-    // The scene the home button leads to has taken over, and the request is still there
-    // for the map to read.
+    // The world map has taken over; it read the request and opened the lives popup.
     frames(45);
-    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey(keys::NO_LIFE, false));
     EXPECT_FALSE(old->isLevelBuilt());
-    ASSERT_NE(director->getRunningScene(), nullptr);
-    EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(director->getRunningScene()), nullptr);
+    EXPECT_NE(mapOnStage(), nullptr);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey(keys::NO_LIFE, false));
     game = nullptr;
 }
 
@@ -299,6 +311,7 @@ TEST_F(LevelEndTest, TheHomeButtonLeavesWithoutSpendingALife) {
         ASSERT_TRUE(build(quietLevel()));
         engine::RefPtr<GameScene> old(game);
         countLife = 4;
+        engine::UserDefault::getInstance()->setIntegerForKey(keys::LIFE, 4);
         game->status.limitLeft = 0;
         if (std::string(popup) == "victory") {
             meetGoal();
@@ -308,19 +321,18 @@ TEST_F(LevelEndTest, TheHomeButtonLeavesWithoutSpendingALife) {
         if (std::string(popup) == "gameOver") {
             ASSERT_TRUE(press("shop/end_game.png"));
         }
-        const int lives = countLife;
+        // What the map starts from is the stored stock.
+        const int lives = engine::UserDefault::getInstance()->getIntegerForKey(keys::LIFE, 5);
+        ASSERT_EQ(lives, std::string(popup) == "victory" ? 5 : 4);
         // The first of that picture is the pause button under the popup.
         ASSERT_TRUE(press("pause_up.png", 2));
-        EXPECT_EQ(countLife, lives);
         EXPECT_FALSE(old->isLevelBuilt());
         frames(45);
+        EXPECT_NE(mapOnStage(), nullptr);
+        EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(keys::LIFE, 5), lives);
+        EXPECT_EQ(countLife, lives);
         seen.clear();
         game = nullptr;
-        // The stand-in for the map is a fresh level scene; let it finish loading so the
-        // next build starts from a quiet director.
-        for (engine::Node* child : director->getRunningScene()->getChildren())
-            if (auto* g = dynamic_cast<GameScene*>(child)) game = g;
-        ASSERT_NE(game, nullptr);
     }
 }
 

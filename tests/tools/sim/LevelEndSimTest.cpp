@@ -52,19 +52,30 @@ TEST(SimLevelEnd, TheLastMoveOpensTheLastChanceThenGameOverThenReplay) {
     EXPECT_EQ(popups(again), std::vector<std::string>{"mission"});
 }
 
-TEST(SimLevelEnd, ReplayWithoutLivesLeavesForTheHomeScreenAndTheRunFollows) {
-    auto r = runSim({"--level-file", fixture("lastmove.tmx"), "--seed", "1", "--lives", "0"},
-                    "swipe 3 4 down\nsettle\nframes 30\nbutton shop/end_game.png\nbutton btn_replay.png\n"
-                    "frames 60\ndump\nswipe 3 4 down\nsettle\nframes 30\ndump\n");
+TEST(SimLevelEnd, ReplayWithoutLivesLeavesForTheMapWhichOffersLives) {
+    // With --start the dump names the scene on the stage.
+    auto r = runSim({"--level-file", fixture("lastmove.tmx"), "--seed", "1", "--lives", "0", "--start", "level"},
+                    "swipe 3 4 down\nsettle\nframes 30\nbutton shop/end_game.png\ndump\nbutton btn_replay.png\n"
+                    "frames 60\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 2u);
-    auto home = parse(r.lines[0]);
-    EXPECT_EQ(home["lives"].GetInt(), 0);
-    EXPECT_EQ(home["gameStatus"].GetInt(), 0);
-    EXPECT_EQ(home["score"].GetInt(), 0);
-    // The scene standing in for the map plays: the run swipes on it.
-    auto played = parse(r.lines[1]);
-    EXPECT_EQ(popups(played), std::vector<std::string>{"lastChance"});
+    auto over = parse(r.lines[0]);
+    EXPECT_STREQ(over["scene"].GetString(), "level");
+    EXPECT_EQ(over["lives"].GetInt(), 0);
+    auto map = parse(r.lines[1]);
+    EXPECT_STREQ(map["scene"].GetString(), "map");
+    EXPECT_EQ(map["lives"].GetInt(), 0);
+    EXPECT_EQ(popups(map), std::vector<std::string>{"lives"});
+}
+
+TEST(SimLevelEnd, TheHomeButtonOfTheVictoryLeadsToTheMap) {
+    auto r = runSim({"--level-file", fixture("ending.tmx"), "--seed", "1", "--start", "level"},
+                    "swipe 3 4 down\nsettle\nbot 20 greedy\nbutton pause_up.png 2\nframes 60\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    auto map = parse(r.lines[0]);
+    EXPECT_STREQ(map["scene"].GetString(), "map");
+    EXPECT_EQ(map["lives"].GetInt(), 5);  // the refund made 6; the map holds its stock to 5
 }
 
 TEST(SimLevelEnd, TheItemBarTakesTapsAndTheHammerItsPiece) {

@@ -122,14 +122,16 @@ TEST_F(SimStart, ALevelWonFromTheMapIsRecordedAndTheMapShowsItOnTheWayBack) {
         saveMap(2, 2, 800, false);
         engine::UserDefault::destroyInstance();
     }
-    // Level 3 stands at (495, 570); the pause popup's map button at (320, 460).
-    std::string script = "touch 495 610\nwait 2\ndump\nbot 200 greedy\nwait 5\nback\nwait 2\ntouch 320 460\nwait 2\ndump\n";
+    // Level 3 stands at (495, 570); the victory popup's home button is the second button
+    // showing the pause picture (the first is the pause button under it).
+    std::string script = "touch 495 610\nwait 2\ndump\nbot 200 greedy\nwait 5\nbutton pause_up.png 2\nwait 2\ndump\n";
     SimResult r = runSim({"--start", "map", "--store", store, "--seed", "1"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 2u) << r.out;
     expectSubset(parse(R"({"scene":"level","level":3,"gameType":"clear_jewel"})"), parse(r.lines[0]));
     rapidjson::Document map = parse(r.lines[1]);
-    expectSubset(parse(R"({"scene":"map","lives":4,"events":{"popups":["pause"]}})"), map);
+    // The won level gave back the life its start spent.
+    expectSubset(parse(R"({"scene":"map","lives":5,"events":{"popups":["victory"]}})"), map);
     ASSERT_EQ(map["levels"].Size(), 60u);
     EXPECT_EQ(map["levels"][2]["state"].GetInt(), 0);
     EXPECT_GE(map["levels"][2]["stars"].GetInt(), 1);
