@@ -66,6 +66,8 @@ public:
     WeakRef(T* p) : p_(p) { if (p) flag_ = p->aliveFlag(); }
     T* get() const { return (p_ && flag_ && *flag_) ? p_ : nullptr; }
     bool expired() const { return get() == nullptr; }
+    // It was pointed at an object that has gone since (reset() clears this).
+    bool dangling() const { return p_ && flag_ && !*flag_; }
     void reset() { p_ = nullptr; flag_.reset(); }
 
 private:

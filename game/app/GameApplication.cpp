@@ -30,6 +30,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (firstLevel_ > 0) {
         currentLevelIndex = firstLevel_;
         currentLevelSuccess = -1;
+        // Straight into a level, the lives are the ones the world map would have credited.
+        creditLivesOnMapStart();
         engine::log("Level: %d", currentLevelIndex);
         if (preloadPictures_)
             for (const std::string& f : GameScene::preloadList()) engine::TextureCache::getInstance()->addImage(f);

@@ -284,10 +284,30 @@ public:
     void unlockBoom(Jewel* jewel);
     void sequenCathJewels(Jewel* jewel);
 
-    // ---- level end (bonus, victory and defeat come with the level-end screens) ----
+    // ---- level end: the bonus, the result popups and their buttons (GameSceneLevelEnd) ----
     void initWin();
+    void bonusDone(engine::Node* star);
     void createVictoryPopup();
     void showHelpPopupBeforeLoose();
+    void createGameoverPopup(engine::Ref* sender);
+    void playon(engine::Ref* sender);
+    void onNextLevelClicked(engine::Ref* sender);
+    void onReplayClicked(engine::Ref* sender);
+    void countCountLife();
+    // Closes the result popup, slides the board away and rebuilds the scene for
+    // currentLevelIndex (next level and replay).
+    void slideOutAndRestart();
+
+    // ---- items: the item bar, the hammer and the extra limit (GameSceneItems) ----
+    static constexpr int TAG_LAYER_BLACK = 1500;
+    static constexpr int ITEM_HAMMER = 0, ITEM_EXTRA_LIMIT = 1, ITEM_STORE = 2;
+    void addItemBoard();
+    void onUseItem(int kind);
+    void hintWhenUseHammer();
+    // The hammer branch of choseJewel: true when an armed hammer took the touched piece.
+    bool hammerJewel(Jewel* jewel);
+    void saveMe(engine::Ref* sender);
+    void showShopPopup();
 
     // ---- hints and the mission popup ----
     void createHintPopup();
@@ -304,7 +324,6 @@ public:
     void menuPauseCallback(engine::Ref* sender);
     void soundEffect(engine::Ref* sender);
     void soundBG(engine::Ref* sender);
-    void onReplayClicked(engine::Ref* sender);
     void ReceiveSelector(const std::string& body);
     // The loading list, in the order the loading layer is given it.
     static std::vector<std::string> preloadList();

@@ -219,6 +219,7 @@ void GameScene::initStaticValue() {
     hud.starMarkers = {};
     hud.effectToggle = hud.musicToggle = nullptr;
     hud.resultPopup.reset();
+    hud.itemBoard = nullptr;
     intro.tutorialStep = 0;
     intro.tutorialPending = false;
     intro.helpShowing = false;

@@ -197,9 +197,19 @@ bool GameScene::clearAndRunEffectJewel() {
             // are gone) instead of setting them off later as its partners. The step runs on
             // the board, not on the piece, so the busy count is given back even if the
             // piece leaves first.
+            // A special under ice only cracks the ice and stays: it takes its cell back (its
+            // tile and an unmarked state), or the settle step would drop it from the grid
+            // while it is still drawn. A later pass sets it off once the ice has gone.
             WeakRef<Jewel> piece(j);
             board.boardLayer->runAction(CallFunc::create([this, piece] {
-                if (Jewel* x = piece.get()) collectEffectSlide(x);
+                if (Jewel* x = piece.get()) {
+                    const bool iced = getMapIce(x->col, x->row) != 0;
+                    collectEffectSlide(x);
+                    if (iced && x->getParent()) {
+                        x->collectState = Jewel::COLLECT_NORMAL;
+                        setTileIDJewel(x->kind, Vec2(static_cast<float>(x->col), static_cast<float>(x->row)));
+                    }
+                }
                 unlockUpdate();
             }));
             any = true;

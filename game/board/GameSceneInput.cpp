@@ -1,8 +1,9 @@
 // Pieces and input: tap-to-swap selection, the active and normal looks, and the test
 // whether the board has come to rest.
 //
-// Watch out: a stale selection (a selected piece that can no longer be swapped) blocks taps
-// until a swipe or a swap replaces it; that is how the game has always behaved.
+// Watch out: a stale selection (a selected piece that can no longer be swapped, or one the
+// reshuffle freed) blocks taps until a swipe or a swap replaces it; that is how the game
+// has always behaved.
 #include <cstdlib>
 
 #include "engine/render/Texture2D.h"
@@ -26,8 +27,8 @@ bool GameScene::styleSheet(PieceStyle style, int kind, engine::Texture2D*& out) 
 }
 
 void GameScene::choseJewel(Jewel* jewel) {
-    // An armed hammer takes the touched piece here once items exist.
     if (status.gameStatus != GameStatus::Playing || !jewel || cycle.boardMoving || cycle.lockCount != 0) return;
+    if (hammerJewel(jewel)) return;
     engine::Node* marker = board.boardLayer ? board.boardLayer->getChildByTag(TAG_SELECT) : nullptr;
     Jewel* selected = cycle.selectedJewel.get();
     if (selected && isJewelControler(selected->col, selected->row) && getJewel(selected->col, selected->row) == selected) {
@@ -44,7 +45,9 @@ void GameScene::choseJewel(Jewel* jewel) {
         }
         deActiveJewel(selected);
     } else {
-        if (selected || !isJewelControler(jewel->col, jewel->row)) return;
+        // A selected piece that the reshuffle freed still holds the selection, like one that
+        // can no longer move: taps wait for a swipe.
+        if (selected || cycle.selectedJewel.dangling() || !isJewelControler(jewel->col, jewel->row)) return;
         if (marker) {
             marker->setVisible(true);
             marker->setPosition(jewel->getPosition());

@@ -12,8 +12,6 @@
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Transition.h"
 #include "engine/scene/VisibleRect.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
@@ -23,7 +21,6 @@
 #include "game/app/MusicManager.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
-#include "game/map/MapLayer.h"
 
 using namespace engine;
 
@@ -154,20 +151,6 @@ void GameScene::restart() {
     setLockUpdate();
     intro.introPending = true;
     levelBuilt = true;
-}
-
-void GameScene::backHome(Ref*) {
-    // Everything of the level stops before the fade, so nothing runs on under the map.
-    stopAllActions();
-    clearActionAndScheduleNode(this);
-    removeAllChildren();
-    Director::getInstance()->replaceScene(TransitionFade::create(1, MapLayer::scene()));
-}
-
-void GameScene::onReplayClicked(Ref*) {
-    // The replay button spends a life and calls restart() (or opens the map without lives)
-    // with the level-end screens and the lives.
-    log("onReplayClicked: replay comes with the level-end screens");
 }
 
 void GameScene::ReceiveSelector(const std::string& body) {

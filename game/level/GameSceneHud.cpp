@@ -195,8 +195,9 @@ void GameScene::initHUD() {
             chain->setPosition(Vec2(357, -576));
             board.boardLayer->addChild(chain, 40);
         }
-    // The sequence board ("clear_sequen") and the item bar sit at (0, -807) in the board
-    // layer; they are added here with the sequence mode and the items.
+    // The sequence board ("clear_sequen") sits at (0, -807) in the board layer; it is added
+    // here with the sequence mode.
+    addItemBoard();
     Sprite* marker = Sprite::create("select.png");
     if (!marker) marker = Sprite::create();
     marker->setVisible(false);
@@ -290,6 +291,9 @@ void GameScene::soundBG(Ref*) {
 void GameScene::keyBackClicked() {
     GamePopup* popup = hud.resultPopup.get();
     if (popup && popup->showing) return;
+    // The last-chance popup is kept apart from the result popup, and is a popup showing too.
+    GamePopup* lastChance = hud.lastChancePopup.get();
+    if (lastChance && lastChance->showing) return;
     // While the loading layer is up there is no level yet to pause, replay or leave from.
     if (!levelBuilt) return;
     menuPauseCallback(nullptr);

@@ -20,6 +20,8 @@ class ProgressTimer;
 class Sprite;
 }  // namespace engine
 
+class ItemBoard;
+
 struct LevelHud {
     std::vector<engine::RefPtr<Target>> targets;  // the goal widgets, in goal order
     engine::Sprite* topPanel = nullptr;
@@ -29,6 +31,13 @@ struct LevelHud {
     std::array<engine::Sprite*, 3> starMarkers{};
     engine::MenuItemSprite* effectToggle = nullptr;  // of the pause popup, while it is up
     engine::MenuItemSprite* musicToggle = nullptr;
-    // The popup last opened (mission, pause); gone once it has been hidden.
+    // The popup last opened (mission, pause, victory, game over); gone once it has been
+    // hidden.
     engine::WeakRef<GamePopup> resultPopup;
+    // The popup that offers more moves or time before the game-over popup.
+    engine::WeakRef<GamePopup> lastChancePopup;
+    // The gold stars of the victory popup (they go with it).
+    std::array<engine::WeakRef<engine::Sprite>, 3> resultStars;
+    // The item bar below the board (a child of the board layer).
+    ItemBoard* itemBoard = nullptr;
 };

@@ -3,7 +3,11 @@
 #include "engine/scene/Scene.h"
 #include "game/app/LoadingLayer.h"
 #include "game/board/GameScene.h"
+#include "engine/io/UserDefault.h"
+#include "engine/ui/MenuItemImage.h"
+#include "game/app/StoredKeys.h"
 #include "game/level/Boss.h"
+#include "game/level/ItemBoard.h"
 
 int LevelReadout::levelIndex() const { return scene_.levelIndex(); }
 const std::string& LevelReadout::gameType() const { return scene_.gameType(); }
@@ -100,3 +104,24 @@ bool LevelReadout::popupShowing() const {
 bool LevelReadout::tutorialPageShowing() const { return scene_.intro.helpShowing; }
 int64_t LevelReadout::lastSwapTime() const { return scene_.cycle.lastSwapTime; }
 double LevelReadout::swapReadyIn() const { return scene_.swapReadyIn(); }
+
+LevelReadout::Items LevelReadout::items() const {
+    if (const ItemBoard* bar = scene_.hud.itemBoard) return Items{bar->hammerCount, bar->extraCount};
+    return storedItems();
+}
+
+LevelReadout::Items LevelReadout::storedItems() {
+    auto* store = engine::UserDefault::getInstance();
+    return Items{store->getIntegerForKey(keys::ITEM_HAMMER, keys::DEFAULT_ITEM),
+                 store->getIntegerForKey(keys::ITEM_ADD_MOVE, keys::DEFAULT_ITEM)};
+}
+
+bool LevelReadout::hammerArmed() const { return scene_.cycle.hammerArmed; }
+
+std::optional<engine::Vec2> LevelReadout::itemButtonInWorld(bool hammer) const {
+    const ItemBoard* bar = scene_.hud.itemBoard;
+    const engine::Node* button = bar ? (hammer ? bar->hammerButton : bar->extraButton) : nullptr;
+    if (!button) return std::nullopt;
+    engine::Size size = button->getContentSize();
+    return button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}

@@ -91,6 +91,18 @@ public:
     int64_t lastSwapTime() const;      // milliseconds of the last accepted swap
     double swapReadyIn() const;
 
+    // ---- items ----
+    struct Items {
+        int hammer = 0, extra = 0;
+    };
+    // Owned, as the item bar shows them (the stored counts while the level has no bar).
+    Items items() const;
+    // The stored counts (what a level will start with), for a dump without a level.
+    static Items storedItems();
+    bool hammerArmed() const;  // a hammer waits for the piece it takes
+    // The middle of an item-bar button in world coordinates; none without a bar.
+    std::optional<engine::Vec2> itemButtonInWorld(bool hammer) const;
+
 private:
     const GameScene& scene_;
 };

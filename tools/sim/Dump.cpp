@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "game/app/Globals.h"
 #include "game/board/GameTypes.h"
 #include "game/board/MapProperty.h"
 #include "game/level/LevelReadout.h"
@@ -128,9 +129,8 @@ void scene(Writer& w, const SceneDump& d) {
     key(w, "scene");
     w.String(d.scene.c_str(), static_cast<rapidjson::SizeType>(d.scene.size()));
     if (!d.map) return;
+    // The lives are a member of every dump already ("lives", before "scene").
     const MapReadout& m = *d.map;
-    key(w, "lives");
-    w.Int(m.lives);
     key(w, "countdown");
     w.String(m.countdown.c_str(), static_cast<rapidjson::SizeType>(m.countdown.size()));
     key(w, "mapOffset");
@@ -204,6 +204,16 @@ std::string dumpJson(const LevelReadout* g, int level, const std::vector<std::st
     w.Int(p.highscore);
     w.EndObject();
     monsters(w, g);
+    key(w, "items");
+    w.StartObject();
+    LevelReadout::Items owned = g ? g->items() : LevelReadout::storedItems();
+    key(w, "hammer");
+    w.Int(owned.hammer);
+    key(w, "extra");
+    w.Int(owned.extra);
+    w.EndObject();
+    key(w, "lives");
+    w.Int(countLife);
     if (sceneDump) scene(w, *sceneDump);
     w.EndObject();
     return buffer.GetString();

@@ -1,7 +1,8 @@
 // The simulator's `dump` line: one compact JSON object with the level's state. QA scripts
 // read it, so its members and their order are fixed; new members may only be appended.
-// Appended so far: "monsters" (after "progress"); with --start, "scene" and, on the world
-// map, "lives", "countdown", "mapOffset" and "levels".
+// Appended so far: "monsters" (after "progress"), "items" {"hammer", "extra"} (owned) and
+// "lives"; with --start, "scene" and, on the world map, "countdown", "mapOffset" and
+// "levels".
 #pragma once
 #include <string>
 #include <vector>

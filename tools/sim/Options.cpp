@@ -21,7 +21,7 @@ bool toInt64(const std::string& s, int64_t& out) {
 
 const char* usage() {
     return "usage: pebblequest-sim [--data DIR] [--level N] [--level-file PATH [--tiles PATH]] [--seed S]\n"
-           "                       [--clock T] [--store PATH] [--intro skip|play] [--verbose]\n"
+           "                       [--clock T] [--store PATH] [--intro skip|play] [--lives N] [--verbose]\n"
            "                       [--start home|map|level] SCRIPT|-";
 }
 
@@ -107,6 +107,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.startGiven = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--lives") {
+            if (!value(v)) return false;
+            if (!toInt64(v, n) || n < 0 || n > 10) {
+                error = "bad --lives '" + v + "' (expected a whole number from 0 to 10)";
+                return false;
+            }
+            o.lives = static_cast<int>(n);
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return false;

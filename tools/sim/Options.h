@@ -26,6 +26,7 @@ struct Options {
     bool verbose = false;            // --verbose: the game's log lines go to standard error
     Start start = Start::Level;      // --start
     bool startGiven = false;         // with --start the dump also names the scene
+    int lives = -1;                  // --lives: the stock at the start; -1: as stored ("life")
     std::string script;              // a file, or "-" for standard input
 };
 

@@ -114,6 +114,24 @@ bool parseLine(const std::vector<std::string>& w, Command& c, std::string& why) 
             }
         }
         c.kind = CommandKind::Bot;
+    } else if (name == "button") {
+        if (!arity(1, 2, "button PICTURE [N]")) return false;
+        c.picture = w[1];
+        c.count = 1;
+        if (w.size() == 3 && (!toLong(w[2], c.count) || c.count < 1 || c.count > 1000)) {
+            why = "N must be a whole number from 1 up to 1000";
+            return false;
+        }
+        c.kind = CommandKind::Button;
+    } else if (name == "item") {
+        if (!arity(1, 1, "item hammer|extra")) return false;
+        if (w[1] == "hammer") c.item = ItemKind::Hammer;
+        else if (w[1] == "extra") c.item = ItemKind::Extra;
+        else {
+            why = "unknown item '" + w[1] + "' (hammer or extra)";
+            return false;
+        }
+        c.kind = CommandKind::Item;
     } else if (name == "settle" || name == "back" || name == "dump") {
         if (!arity(0, 0, name.c_str())) return false;
         c.kind = name == "settle" ? CommandKind::Settle : name == "back" ? CommandKind::Back : CommandKind::Dump;

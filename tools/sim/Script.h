@@ -9,7 +9,9 @@
 
 namespace sim {
 
-enum class CommandKind { Swipe, Tap, Touch, Wait, Frames, Settle, Bot, Back, Dump };
+enum class CommandKind { Swipe, Tap, Touch, Wait, Frames, Settle, Bot, Back, Dump, Button, Item };
+
+enum class ItemKind { Hammer, Extra };
 
 // Swipe directions in the order the game numbers them (left, right, down, up).
 enum class Direction { Left = 0, Right = 1, Down = 2, Up = 3 };
@@ -25,6 +27,8 @@ struct Command {
     double seconds = 0;  // wait
     long count = 0;      // frames, bot
     BotKind bot = BotKind::Greedy;
+    std::string picture;  // button: the normal picture's file name (count: which one, from 1)
+    ItemKind item = ItemKind::Hammer;
 };
 
 // Parses `text`; on failure returns false and sets `error` to one line naming `source`,

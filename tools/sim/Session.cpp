@@ -24,11 +24,13 @@
 #include "game/app/GamePopup.h"
 #include "game/app/Globals.h"
 #include "game/app/SplashScene.h"
+#include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
 #include "game/level/GameEvents.h"
 #include "game/level/LevelReadout.h"
 #include "game/map/MapLayer.h"
 #include "game/map/MapReadout.h"
+#include "game/map/Progress.h"
 #include "tools/sim/BoardCopy.h"
 #include "tools/sim/Dump.h"
 
@@ -157,7 +159,14 @@ int Session::start() {
     }
     // The sound switches are read once per process; this run's store decides them.
     Config::getConfig()->init();
+    // The stock the run asks for is the stored one every scene starts from.
+    if (options_.lives >= 0) {
+        countLife = options_.lives;
+        engine::UserDefault::getInstance()->setIntegerForKey(keys::LIFE, countLife);
+    }
     if (options_.start != Start::Level) return startOutside();
+    // Straight into a level, the lives are the ones the world map would credit.
+    if (options_.lives < 0) creditLivesOnMapStart();
 
     engine::Scene* s = GameScene::scene();
     for (engine::Node* child : s->getChildren())
@@ -206,16 +215,21 @@ int Session::startOutside() {
 }
 
 void Session::adoptLevelScene() {
-    if (scene_.get() || options_.start == Start::Level) return;
+    // A level scene that takes the stage goes on with the run: the one the map's play
+    // starts, and the new one the home button puts there (and a replay without lives).
     engine::Scene* running = Director::getInstance()->getRunningScene();
     if (auto* fade = dynamic_cast<engine::TransitionScene*>(running)) running = fade->getInScene();
     if (!running || running->getChildren().empty()) return;
     auto* level = dynamic_cast<GameScene*>(running->getChildren()[0]);
-    if (!level) return;
+    if (!level || level == scene_.get()) return;
     scene_ = level;
     missionSeen_ = false;
     // Loading takes no simulated time, as at the start of a --level run.
     if (!waitForPictures()) return;
+}
+
+bool Session::fading() const {
+    return dynamic_cast<engine::TransitionScene*>(Director::getInstance()->getRunningScene()) != nullptr;
 }
 
 std::string Session::buildFailure() const {
@@ -271,7 +285,8 @@ void Session::dismissIntro() {
 void Session::frame() {
     Director::getInstance()->mainLoop(kFrame);
     adoptLevelScene();
-    if (options_.intro == Intro::Skip && introPending_) dismissIntro();
+    // While a fade runs, touches are off: the intro waits for the fade to end.
+    if (options_.intro == Intro::Skip && introPending_ && !fading()) dismissIntro();
 }
 
 void Session::frames(long n) {
@@ -347,6 +362,33 @@ void Session::tap(int col, int row) {
 void Session::touch(Vec2 designPoint) { finger(designPoint, designPoint); }
 
 void Session::back() { Director::getInstance()->dispatchBackKey(); }
+
+bool Session::pressButton(const std::string& picture, long n) {
+    // The buttons a player sees: visible and enabled, in the order the stage holds them.
+    engine::Scene* stage = Director::getInstance()->getRunningScene();
+    engine::MenuItem* item = GamePopup::findButton(stage, picture, static_cast<int>(n));
+    if (!item) {
+        int shown = 0;
+        while (GamePopup::findButton(stage, picture, shown + 1)) ++shown;
+        warn("button: no " + (n > 1 ? "button " + std::to_string(n) + " " : std::string("button ")) +
+             "showing the picture '" + picture + "' (" + std::to_string(shown) + " visible and enabled)");
+        return false;
+    }
+    engine::Size size = item->getContentSize();
+    Vec2 at = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    finger(at, at);
+    return true;
+}
+
+bool Session::useItem(ItemKind kind) {
+    std::optional<Vec2> at = scene() ? view().itemButtonInWorld(kind == ItemKind::Hammer) : std::nullopt;
+    if (!at) {
+        warn("item: the level has no item bar");
+        return false;
+    }
+    finger(*at, *at);
+    return true;
+}
 
 // ---- the bot ----
 
@@ -424,18 +466,19 @@ std::string Session::dump() {
     }
     std::optional<LevelReadout> g;
     if (scene()) g.emplace(*scene());
+    // The level the scene plays: one more after next level, the one the map started.
+    int level = g && g->levelIndex() > 0 ? g->levelIndex() : options_.level;
     std::string json;
     if (!options_.startGiven) {
-        json = dumpJson(g ? &*g : nullptr, options_.level, sounds, banners_, popups_);
+        json = dumpJson(g ? &*g : nullptr, level, sounds, banners_, popups_);
     } else {
-        // A level the map started is the one the game is on, not the option's.
-        int level = options_.start == Start::Level ? options_.level : currentLevelIndex;
         SceneDump extra;
         extra.scene = runningSceneName();
         std::optional<MapReadout> map;
         if (MapLayer* m = runningMap()) map.emplace(readMap(*m));
         extra.map = map ? &*map : nullptr;
-        json = dumpJson(g ? &*g : nullptr, level, sounds, banners_, popups_, &extra);
+        json = dumpJson(g ? &*g : nullptr, options_.start == Start::Level ? level : currentLevelIndex, sounds,
+                        banners_, popups_, &extra);
     }
     banners_.clear();
     popups_.clear();
@@ -463,6 +506,12 @@ int Session::run(const std::vector<Command>& commands) {
                 break;
             case CommandKind::Back: back(); break;
             case CommandKind::Dump: out_ << dump() << '\n' << std::flush; break;
+            case CommandKind::Button:
+                if (!pressButton(c.picture, c.count)) return 2;
+                break;
+            case CommandKind::Item:
+                if (!useItem(c.item)) return 2;
+                break;
         }
     }
     line_ = 0;

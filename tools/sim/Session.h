@@ -54,6 +54,11 @@ public:
     void tap(int col, int row);
     void touch(engine::Vec2 designPoint);
     void back();
+    // A finger on the n-th (from 1) visible, enabled button showing `picture`; false (its
+    // line written) when there is none.
+    bool pressButton(const std::string& picture, long n);
+    // A finger on that item-bar button; false (its line written) without a bar.
+    bool useItem(ItemKind kind);
     // Up to `moves` moves; false when the bot found the board stuck.
     bool bot(long moves, BotKind kind);
     // One JSON line of the level's state and the events since the previous dump.
@@ -71,6 +76,7 @@ private:
     void adoptLevelScene();
     bool waitForMission();
     void dismissIntro();
+    bool fading() const;  // a scene change runs (touches are off)
     bool introPopupUp() const;
     bool playing() const;  // the scene is there and its level still plays
     engine::Vec2 pieceInWorld(int col, int row) const;

@@ -36,12 +36,11 @@ TEST_F(SimStart, WithoutStartTheDumpIsAsBefore) {
     ASSERT_EQ(r.status, 0) << r.err;
     rapidjson::Document d = parse(r.lines[0]);
     EXPECT_FALSE(d.HasMember("scene"));
-    EXPECT_FALSE(d.HasMember("lives"));
     SimResult level = runSim({"--level-file", fixture("line.tmx"), "--start", "level"}, "dump\n");
     ASSERT_EQ(level.status, 0) << level.err;
     rapidjson::Document l = parse(level.lines[0]);
     EXPECT_STREQ(l["scene"].GetString(), "level");
-    EXPECT_FALSE(l.HasMember("lives"));
+    EXPECT_EQ(l["lives"].GetInt(), 5);  // every dump has the lives; the map's are the same
     // Everything before the appended member is the same text.
     EXPECT_EQ(level.lines[0].substr(0, r.lines[0].size() - 1), r.lines[0].substr(0, r.lines[0].size() - 1));
 }
@@ -123,14 +122,16 @@ TEST_F(SimStart, ALevelWonFromTheMapIsRecordedAndTheMapShowsItOnTheWayBack) {
         saveMap(2, 2, 800, false);
         engine::UserDefault::destroyInstance();
     }
-    // Level 3 stands at (495, 570); the pause popup's map button at (320, 460).
-    std::string script = "touch 495 610\nwait 2\ndump\nbot 200 greedy\nwait 5\nback\nwait 2\ntouch 320 460\nwait 2\ndump\n";
+    // Level 3 stands at (495, 570); the victory popup's home button is the second button
+    // showing the pause picture (the first is the pause button under it).
+    std::string script = "touch 495 610\nwait 2\ndump\nbot 200 greedy\nwait 5\nbutton pause_up.png 2\nwait 2\ndump\n";
     SimResult r = runSim({"--start", "map", "--store", store, "--seed", "1"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 2u) << r.out;
     expectSubset(parse(R"({"scene":"level","level":3,"gameType":"clear_jewel"})"), parse(r.lines[0]));
     rapidjson::Document map = parse(r.lines[1]);
-    expectSubset(parse(R"({"scene":"map","lives":4,"events":{"popups":["pause"]}})"), map);
+    // The won level gave back the life its start spent.
+    expectSubset(parse(R"({"scene":"map","lives":5,"events":{"popups":["victory"]}})"), map);
     ASSERT_EQ(map["levels"].Size(), 60u);
     EXPECT_EQ(map["levels"][2]["state"].GetInt(), 0);
     EXPECT_GE(map["levels"][2]["stars"].GetInt(), 1);
