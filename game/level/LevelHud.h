@@ -15,6 +15,7 @@
 
 namespace engine {
 class LabelAtlas;
+class LabelTTF;
 class MenuItemSprite;
 class ProgressTimer;
 class Sprite;
@@ -31,4 +32,5 @@ struct LevelHud {
     engine::MenuItemSprite* musicToggle = nullptr;
     // The popup last opened (mission, pause); gone once it has been hidden.
     engine::WeakRef<GamePopup> resultPopup;
+    engine::LabelTTF* bossLabel = nullptr;  // the boss's name over its bar (a scene child)
 };
