@@ -38,7 +38,8 @@ TEST(SimRun, DumpHasTheFixedMembersInOrder) {
     ASSERT_EQ(r.lines.size(), 1u);
     rapidjson::Document d = parse(r.lines[0]);
     const char* order[] = {"level",     "gameType", "gameStatus", "limitLeft", "score", "comboCount", "lockCount",
-                           "counters",  "goals",    "grid",       "layers",    "events", "progress", "monsters"};
+                           "counters",  "goals",    "grid",       "layers",    "events", "progress", "monsters",
+                           "boss",      "bomb",     "sequence",   "word",      "tutorialStep"};
     ASSERT_EQ(d.MemberCount(), std::size(order));
     size_t i = 0;
     for (auto m = d.MemberBegin(); m != d.MemberEnd(); ++m, ++i) EXPECT_STREQ(m->name.GetString(), order[i]);
