@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,11 @@ jstring toJava(JNIEnv* env, const std::string& text) {
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }
 
+// A JVM that exits runs the library's static destructors, and the engine's frame hooks go
+// before the bridge that would still unregister from them. Nobody shuts the game down on a
+// phone (the process is killed), so only the bridge is let go here, ahead of the hooks.
+void releaseBridgeAtExit() { engine::NativeBridge::destroyInstance(); }
+
 void sendToJava(const std::string& method, const std::string& body) {
     JNIEnv* env = nullptr;
     if (!javaVM || !bridgeClass || !fromNative ||
@@ -162,6 +168,7 @@ JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_GameRenderer_nativeInit(JNI
     files->addSearchPath(PQ_DEFAULT_ASSET_DIR);
     files->addSearchPath(PQ_DEFAULT_DATA_DIR);
     engine::NativeBridge::getInstance()->setOutgoingHandler(sendToJava);
+    std::atexit(releaseBridgeAtExit);
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     // No drawing backend for a phone's GL surface yet: frames run, nothing is drawn.
