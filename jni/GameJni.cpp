@@ -33,6 +33,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/backend/NullRenderer.h"
 #include "engine/scene/Director.h"
+#include "game/app/DataDirs.h"
 #include "game/app/GameApplication.h"
 #include "game/bridge/BridgeMessages.h"
 
@@ -164,9 +165,9 @@ JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_GameRenderer_nativeInit(JNI
         return;
     }
     auto* files = engine::FileUtils::getInstance();
+    // The app's own directories first, then the program's (build tree or installed share).
     for (const std::string& p : extraSearchPaths) files->addSearchPath(p);
-    files->addSearchPath(PQ_DEFAULT_ASSET_DIR);
-    files->addSearchPath(PQ_DEFAULT_DATA_DIR);
+    for (const std::string& p : game::defaultSearchPaths()) files->addSearchPath(p);
     engine::NativeBridge::getInstance()->setOutgoingHandler(sendToJava);
     std::atexit(releaseBridgeAtExit);
     engine::Director* director = engine::Director::getInstance();
