@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/backend/NullRenderer.h"
 #include "engine/scene/Director.h"
+#include "game/app/DataDirs.h"
 #include "game/app/GameApplication.h"
 #include "game/bridge/BridgeMessages.h"
 
@@ -100,6 +102,11 @@ jstring toJava(JNIEnv* env, const std::string& text) {
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }
 
+// A JVM that exits runs the library's static destructors, and the engine's frame hooks go
+// before the bridge that would still unregister from them. Nobody shuts the game down on a
+// phone (the process is killed), so only the bridge is let go here, ahead of the hooks.
+void releaseBridgeAtExit() { engine::NativeBridge::destroyInstance(); }
+
 void sendToJava(const std::string& method, const std::string& body) {
     JNIEnv* env = nullptr;
     if (!javaVM || !bridgeClass || !fromNative ||
@@ -158,10 +165,11 @@ JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_GameRenderer_nativeInit(JNI
         return;
     }
     auto* files = engine::FileUtils::getInstance();
+    // The app's own directories first, then the program's (build tree or installed share).
     for (const std::string& p : extraSearchPaths) files->addSearchPath(p);
-    files->addSearchPath(PQ_DEFAULT_ASSET_DIR);
-    files->addSearchPath(PQ_DEFAULT_DATA_DIR);
+    for (const std::string& p : game::defaultSearchPaths()) files->addSearchPath(p);
     engine::NativeBridge::getInstance()->setOutgoingHandler(sendToJava);
+    std::atexit(releaseBridgeAtExit);
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     // No drawing backend for a phone's GL surface yet: frames run, nothing is drawn.
