@@ -29,7 +29,8 @@ void resetServices();
 
 // Adds a reset that resetServices() runs after the director and before the engine's caches
 // (step 2). Registering a name again replaces its reset and keeps its place. Registrations
-// survive resetServices(): register once, e.g. when the service is first created.
+// survive resetServices(): register once, e.g. when the service is first created. A reset
+// drops its own state only; it must not start an engine service again (no getInstance()).
 void addServiceReset(const std::string& name, std::function<void()> reset);
 void removeServiceReset(const std::string& name);
 
