@@ -2,8 +2,8 @@
 //
 // Each service (the director, the picture, frame and animation caches, the audio engine, the
 // HTTP client, the native bridge, the key-value store, the file utilities) is created on
-// first use by its getInstance() and held in one unique_ptr of its own module; this is
-// where they all end, in one fixed order:
+// first use by its getInstance() and held by its own module, which a lower module cannot
+// hand to a higher one; this is where they all end, in one fixed order:
 //   1. the director: the running scene ends (its onExit may still save progress, so the
 //      store and the files are alive), every action and timer goes;
 //   2. the resets the game registered, latest registration first (its configuration, its
