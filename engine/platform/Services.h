@@ -2,8 +2,8 @@
 //
 // Each service (the director, the picture, frame and animation caches, the audio engine, the
 // HTTP client, the native bridge, the key-value store, the file utilities) is created on
-// first use by its getInstance() and held in one unique_ptr of its own module; this is
-// where they all end, in one fixed order:
+// first use by its getInstance() and held by its own module, which a lower module cannot
+// hand to a higher one; this is where they all end, in one fixed order:
 //   1. the director: the running scene ends (its onExit may still save progress, so the
 //      store and the files are alive), every action and timer goes;
 //   2. the resets the game registered, latest registration first (its configuration, its
@@ -29,7 +29,8 @@ void resetServices();
 
 // Adds a reset that resetServices() runs after the director and before the engine's caches
 // (step 2). Registering a name again replaces its reset and keeps its place. Registrations
-// survive resetServices(): register once, e.g. when the service is first created.
+// survive resetServices(): register once, e.g. when the service is first created. A reset
+// drops its own state only; it must not start an engine service again (no getInstance()).
 void addServiceReset(const std::string& name, std::function<void()> reset);
 void removeServiceReset(const std::string& name);
 

@@ -32,7 +32,6 @@ Node::~Node() {
         child->parent_ = nullptr;
         child->release();
     }
-    if (userObject_) userObject_->release();
 }
 
 Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
@@ -135,11 +134,7 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-void Node::setUserObject(Ref* obj) {
-    if (obj) obj->retain();
-    if (userObject_) userObject_->release();
-    userObject_ = obj;
-}
+void Node::setUserObject(Ref* obj) { userObject_ = obj; }
 
 // --- geometry ---
 

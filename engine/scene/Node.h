@@ -58,7 +58,7 @@ public:
     void* getUserData() const { return userData_; }
     void setUserData(void* data) { userData_ = data; }
     // Retained user object.
-    Ref* getUserObject() const { return userObject_; }
+    Ref* getUserObject() const { return userObject_.get(); }
     void setUserObject(Ref* obj);
 
     // --- geometry ---
@@ -179,7 +179,7 @@ protected:
     int zOrder_ = 0;
     uint64_t orderOfArrival_ = 0;
     void* userData_ = nullptr;
-    Ref* userObject_ = nullptr;
+    RefPtr<Ref> userObject_;
 
 private:
     void detachChild(Node* child, bool cleanup);

@@ -179,7 +179,8 @@ TEST_F(ReceiverTest, MangledEnvelopesNeverCrashOrCreditTwice) {
                 case 1: e.erase(at, static_cast<size_t>(lrand48() % 8)); break;
                 default: e.insert(at, 1, structure[lrand48() % (sizeof structure - 1)]); break;
             }
-            if (e.empty()) e = "{";
+            // Not `= "{"`: GCC 12 at -O3 reports a false -Wrestrict for that assignment here.
+            if (e.empty()) e.assign(1, '{');
         }
         if (bridge::deliverEnvelope(e)) ++valid;
         frames(1);
