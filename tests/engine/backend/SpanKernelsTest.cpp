@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/backend/SpanKernels.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Texture2D.h"
 
 using namespace engine::raster;
 
@@ -161,4 +163,20 @@ TEST(SpanKernelsTest, BilinearSamplesWeighTheFourTexelsWithinOneStep) {
             ASSERT_NEAR(channel(dst, k), want, 1.0) << "channel " << k << " at " << fx << "," << fy;
         }
     }
+}
+
+TEST(SpanKernelsTest, TexturesPremultiplyTheWayTheKernelsDo) {
+    std::vector<uint8_t> px;
+    for (int a = 0; a < 256; a += 15)
+        for (int c = 0; c < 256; c += 51) px.insert(px.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)});
+    int n = int(px.size() / 4);
+    engine::RefPtr<engine::Texture2D> tex(engine::Texture2D::createWithPixels(px.data(), n, 1));
+    ASSERT_TRUE(tex);
+    const std::vector<uint32_t>& pre = tex->premultipliedPixels();
+    ASSERT_EQ(pre.size(), size_t(n));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(pre[i], premultiply(px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3])) << i;
+    EXPECT_EQ(tex->pixelAt(1, 0), (engine::Color4B{px[4], px[5], px[6], px[7]})) << "the straight pixels stay";
+    tex = nullptr;
+    engine::AutoreleasePool::instance().drain();
 }
