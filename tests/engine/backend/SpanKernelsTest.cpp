@@ -180,3 +180,35 @@ TEST(SpanKernelsTest, TexturesPremultiplyTheWayTheKernelsDo) {
     tex = nullptr;
     engine::AutoreleasePool::instance().drain();
 }
+
+TEST(SpanKernelsTest, PicturesWiderThanSixteenBitRowsStillSampleTheRightTexels) {
+    const Kernels* scalar = kernelsNamed("scalar");
+    ASSERT_NE(scalar, nullptr);
+    std::mt19937 rng(3);
+    const int tw = 33000, th = 3;
+    std::vector<uint32_t> tex = picture(rng, tw, th);
+    Texels t;
+    t.px = tex.data();
+    t.w = tw;
+    t.umin = 90;
+    t.umax = 130;
+    t.vmax = th - 1;
+    for (const char* name : {"sse2", "avx2"}) {
+        const Kernels* k = kernelsNamed(name);
+        if (!k) continue;
+        for (Sampling s : {Sampling::Nearest, Sampling::Bilinear}) {
+            Span sp;
+            sp.count = 29;
+            sp.u = int64_t(95) << 16;
+            sp.v = (1 << 16) + 12345;
+            sp.du = 70000;
+            sp.dv = 9000;
+            std::vector<uint32_t> want(32, 0xFF000000u), got = want;
+            sp.dst = want.data();
+            scalar->pick(s, Shade::Plain, false)(sp, t);
+            sp.dst = got.data();
+            k->pick(s, Shade::Plain, false)(sp, t);
+            EXPECT_EQ(got, want) << name << (s == Sampling::Nearest ? " nearest" : " bilinear");
+        }
+    }
+}
