@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/backend/SpanKernels.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Texture2D.h"
 
 using namespace engine::raster;
 
@@ -159,6 +161,54 @@ TEST(SpanKernelsTest, BilinearSamplesWeighTheFourTexelsWithinOneStep) {
             double want = (1 - y) * ((1 - x) * channel(tex[0], k) + x * channel(tex[1], k)) +
                           y * ((1 - x) * channel(tex[2], k) + x * channel(tex[3], k));
             ASSERT_NEAR(channel(dst, k), want, 1.0) << "channel " << k << " at " << fx << "," << fy;
+        }
+    }
+}
+
+TEST(SpanKernelsTest, TexturesPremultiplyTheWayTheKernelsDo) {
+    std::vector<uint8_t> px;
+    for (int a = 0; a < 256; a += 15)
+        for (int c = 0; c < 256; c += 51) px.insert(px.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)});
+    int n = int(px.size() / 4);
+    engine::RefPtr<engine::Texture2D> tex(engine::Texture2D::createWithPixels(px.data(), n, 1));
+    ASSERT_TRUE(tex);
+    const std::vector<uint32_t>& pre = tex->premultipliedPixels();
+    ASSERT_EQ(pre.size(), size_t(n));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(pre[i], premultiply(px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3])) << i;
+    EXPECT_EQ(tex->pixelAt(1, 0), (engine::Color4B{px[4], px[5], px[6], px[7]})) << "the straight pixels stay";
+    tex = nullptr;
+    engine::AutoreleasePool::instance().drain();
+}
+
+TEST(SpanKernelsTest, PicturesWiderThanSixteenBitRowsStillSampleTheRightTexels) {
+    const Kernels* scalar = kernelsNamed("scalar");
+    ASSERT_NE(scalar, nullptr);
+    std::mt19937 rng(3);
+    const int tw = 33000, th = 3;
+    std::vector<uint32_t> tex = picture(rng, tw, th);
+    Texels t;
+    t.px = tex.data();
+    t.w = tw;
+    t.umin = 90;
+    t.umax = 130;
+    t.vmax = th - 1;
+    for (const char* name : {"sse2", "avx2"}) {
+        const Kernels* k = kernelsNamed(name);
+        if (!k) continue;
+        for (Sampling s : {Sampling::Nearest, Sampling::Bilinear}) {
+            Span sp;
+            sp.count = 29;
+            sp.u = int64_t(95) << 16;
+            sp.v = (1 << 16) + 12345;
+            sp.du = 70000;
+            sp.dv = 9000;
+            std::vector<uint32_t> want(32, 0xFF000000u), got = want;
+            sp.dst = want.data();
+            scalar->pick(s, Shade::Plain, false)(sp, t);
+            sp.dst = got.data();
+            k->pick(s, Shade::Plain, false)(sp, t);
+            EXPECT_EQ(got, want) << name << (s == Sampling::Nearest ? " nearest" : " bilinear");
         }
     }
 }
