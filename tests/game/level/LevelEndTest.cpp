@@ -6,6 +6,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/backend/SoftwareRenderer.h"
 #include "engine/text/LabelAtlas.h"
+#include "engine/ui/MenuItemImage.h"
 #include "engine/scene/Transition.h"
 #include "game/app/GamePopup.h"
 #include "game/app/StoredKeys.h"
@@ -303,6 +304,24 @@ TEST_F(LevelEndTest, PlayOnSpendsAnExtraItemOrOpensTheStore) {
     EXPECT_EQ(game->hud.itemBoard->extraCount, 0);
     seen.clear();
     EXPECT_TRUE(runUntilPopup("lastChance", 30));
+}
+
+TEST_F(LevelEndTest, AfterPlayOnTheBarGoesOnFromTheLoweredCount) {
+    engine::UserDefault::getInstance()->setIntegerForKey(keys::ITEM_ADD_MOVE, 2);
+    ASSERT_TRUE(build(quietLevel()));
+    game->status.limitLeft = 0;
+    ASSERT_TRUE(runUntilPopup("lastChance"));
+    ASSERT_TRUE(press("shop/play_on.png"));
+    EXPECT_EQ(game->hud.itemBoard->extraCount, 1);
+    frames(2);
+    ItemBoard* bar = game->hud.itemBoard;
+    engine::Vec2 at = bar->extraButton->convertToWorldSpace(
+        engine::Vec2(bar->extraButton->getContentSize().width / 2, bar->extraButton->getContentSize().height / 2));
+    director->dispatchTouch(0, 0, at);
+    director->dispatchTouch(2, 0, at);
+    EXPECT_EQ(bar->extraCount, 0);
+    EXPECT_EQ(game->status.limitLeft, 10);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(keys::ITEM_ADD_MOVE, 1), 0);
 }
 
 TEST_F(LevelEndTest, TheHomeButtonLeavesWithoutSpendingALife) {
