@@ -131,6 +131,9 @@ void Boss::changeColorBossByType(int colour) {
     static const Color3B tints[] = {{255, 0, 0}, {255, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}};
     if (!kinds::isColour(colour) || !skeleton) return;
     skeleton->setColor(tints[colour - 1]);
+    // The belly mark shows the killing colour's shape too, for players who cannot tell the
+    // tints apart; it plays on its own track so the pose on track 0 goes on.
+    skeleton->setAnimation(1, "colour" + std::to_string(colour), true);
 }
 
 void Boss::animationStateEvent(const std::string& animation, int track, SkeletonEventType eventType,

@@ -39,6 +39,7 @@ void Target::update() {
     if (!counter || *counter == shownValue) return;
     shownValue = *counter;
     char text[32];
-    std::snprintf(text, sizeof text, " x %d", shownValue);
+    // Same format as the first text, so the count does not jump sideways on its first change.
+    std::snprintf(text, sizeof text, " x%d", shownValue);
     countLabel->setString(text);
 }

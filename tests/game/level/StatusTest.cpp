@@ -193,7 +193,7 @@ TEST_F(StatusTest, GoalWidgetsCountDownOnlyTheirOwnCounter) {
         EXPECT_EQ(counts, k.counts) << k.kind << "/" << k.style;
     }
     frames(1);
-    EXPECT_EQ(first->countLabel->getString(), " x 4");
+    EXPECT_EQ(first->countLabel->getString(), " x4");
     int unwatched = 7;
     game->actionTarget(&unwatched);
     EXPECT_EQ(unwatched, 7);
