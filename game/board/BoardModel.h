@@ -28,7 +28,9 @@ class Layer;
 class TMXLayer;
 }  // namespace engine
 
+class Boom;
 class Boss;
+class SequenBoard;
 
 struct BoardModel {
     static constexpr int COLS = 10, ROWS = 11;
@@ -95,6 +97,8 @@ struct BoardModel {
     // The enemies in creation order (monsters, then the boss). Plain pointers: the nodes
     // belong to boardLayer, and a dead monster leaves the list and the board together.
     std::vector<Boss*> bossList;
+    Boom* boom = nullptr;                // child of boardLayer; the last bomb placed
+    SequenBoard* sequenBoard = nullptr;  // child of boardLayer
     std::vector<engine::RefPtr<CreateBalloon>> balloonSpawners;
     int balloonInterval = 1;  // moves between two balloons of a spawner
     int rockDepth = 0;        // rows the mineral wall has been pushed, for the rock table

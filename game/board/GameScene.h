@@ -43,6 +43,7 @@
 
 namespace engine {
 class LabelAtlas;
+class LabelTTF;
 class LayerColor;
 class MenuItemSprite;
 class FiniteTimeAction;
@@ -283,6 +284,20 @@ public:
     // ---- modes (the bomb and the sequence strip come with the modes) ----
     void unlockBoom(Jewel* jewel);
     void sequenCathJewels(Jewel* jewel);
+
+    // ---- boss battles, bomb, sequence strip, letters, tutorials ----
+    // (GameSceneBoss.cpp, GameSceneModes.cpp, GameSceneTutorial.cpp)
+    void createBoss();
+    void bossAttackIce(class Boss* boss);
+    void bossAttackIceToJewel(engine::Node* node, class DataCell* cell);
+    void createModeObjects();
+    void moveJewelUnlockBoomDone(engine::Sprite* sprite, int kind);
+    void moveJewelSequenCathDone(engine::Sprite* sprite, int kind);
+    bool clearWord(int c, int r);
+    void addLetterLabel(Jewel* jewel);
+    void endHelpMission();
+    void showTutorialPage(int step);
+    void showGoalPage();
 
     // ---- level end: the bonus, the result popups and their buttons (GameSceneLevelEnd) ----
     void initWin();

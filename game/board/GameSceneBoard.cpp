@@ -206,6 +206,9 @@ void GameScene::initStaticValue() {
     cycle.idleSeconds = 0;
     board.balloonSpawners.clear();
     board.bossList.clear();
+    board.boom = nullptr;
+    board.sequenBoard = nullptr;
+    hud.bossLabel = nullptr;
     board.balloonInterval = 1;
     status.limitLeft = 0;
     status.gameStatus = GameStatus::Playing;
@@ -271,6 +274,7 @@ void GameScene::placePieces() {
                     j->letter = gameData->letters[nextLetter];
                     j->letterIndex = static_cast<int>(nextLetter++);
                     ++status.lettersLeft;
+                    addLetterLabel(j);
                     engine::log("init %d %d %d %d =", c, r, j->kind, j->letterIndex);
                 }
             } else {
@@ -312,9 +316,10 @@ void GameScene::initLevel() {
         for (Jewel* j : col)
             if (j) j->removeFromParent();
     board.bossList.clear();
-    // The sequence strip, the bomb and the boss are placed here by the modes and the boss
-    // battles; their cells keep blocking through their layers meanwhile.
+    // Bomb and sequence strip, then the monsters and the boss, before the overlays move.
+    createModeObjects();
     createMonsters();
+    createBoss();
     detachOverlayLayers();
     if (isGameCountTime(gameData->type)) status.limitLeft = gameData->timeLimit;
     else if (isGameCountMove(gameData->type)) status.limitLeft = gameData->moveLimit;

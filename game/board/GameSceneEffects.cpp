@@ -138,11 +138,8 @@ void GameScene::flyToBoss(Jewel* jewel) {
 }
 
 void GameScene::attackBoss() {
-    // Only the damage itself: the health bar, its animation and the boss's reactions come
-    // with the boss battles.
     if (board.bossList.empty() || !board.bossList.front()) return;
-    Boss* boss = board.bossList.front();
-    if (boss->health > 0) --boss->health;
+    board.bossList.front()->dropDownHealth(1);
 }
 
 void GameScene::collectEffectSlide(Jewel* jewel) {

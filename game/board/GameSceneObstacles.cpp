@@ -81,7 +81,7 @@ int GameScene::clearEffect(Vec2 cell, Vec2 origin, int kind) {
     const bool own = cell == origin;
     int took = clearIce(c, r);
     if (!took && own) {
-        // A letter jewel is freed here once the letter mode exists.
+        clearWord(c, r);
         if (clearRope(c, r)) return 1;
     }
     if (clearMonster(c, r, kind)) return 1;

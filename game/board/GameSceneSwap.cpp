@@ -78,7 +78,10 @@ void GameScene::swapJewel(Jewel* a, Jewel* b) {
         if (currentLevelIndex == 1) {
             intro.tutorialPending = true;
             if (++intro.tutorialStep == 7) {
-                for (int c = 2; c <= 7; ++c) board.genLayer->setTileGID(5, Vec2(c, 2));
+                // Entry cells open along row 2, except where level 1 has bars: an entry on
+                // a bar never gets a piece and would keep the board "waiting" for good.
+                for (int c = 2; c <= 7; ++c)
+                    if (!getMapBar(c, 2)) board.genLayer->setTileGID(5, Vec2(c, 2));
                 board.genLayer->removeTileAt(Vec2(1, 7));
             }
         }

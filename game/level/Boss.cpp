@@ -2,11 +2,17 @@
 // monsters and the skeleton's animation listener.
 #include "game/level/Boss.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "engine/action/ActionCallFunc.h"
 #include "engine/action/ActionFade.h"
+#include "engine/action/ActionProgress.h"
+#include "engine/action/ActionTimeline.h"
 #include "engine/base/Log.h"
+#include "engine/fx/ProgressTimer.h"
 #include "engine/render/Sprite.h"
+#include "game/board/GameScene.h"
 #include "game/board/GameTypes.h"
 
 using namespace engine;
@@ -27,7 +33,13 @@ const char* eventName(SkeletonEventType t) {
 
 }  // namespace
 
-Boss::~Boss() = default;
+Boss::~Boss() {
+    if (healthBar) {
+        // The bar's pending run calls back into this boss.
+        healthBar->stopAllActions();
+        healthBar->release();
+    }
+}
 
 bool Boss::initBoss(int type) {
     bossType = type;
@@ -36,7 +48,15 @@ bool Boss::initBoss(int type) {
         turnInterval = 3;
         if (Sprite* ground = Sprite::create("boss/ice/ice_land_boss.png")) addChild(ground);
         skeleton = SkeletonAnimation::createWithFile(kSkeletonJson, kSkeletonAtlas, 1);
-        // The health bar and the ice attack come with the boss battles.
+        Sprite* full = Sprite::create("health_bar_full.png");
+        healthBar = ProgressTimer::create(full ? full : Sprite::create());
+        healthBar->setType(ProgressTimer::Type::BAR);
+        healthBar->setMidpoint(Vec2(-1, 0));
+        healthBar->setBarChangeRate(Vec2(1, 0));
+        healthBar->setPercentage(100);
+        healthBar->setPosition(Vec2(0, 60));
+        // Kept alive here until the scene adopts it (the level set-up moves it there).
+        healthBar->retain();
     } else {
         turnInterval = 1;
         colourKind = kinds::randomColour();
@@ -72,8 +92,35 @@ void Boss::nextTurn() {
     if (bossType == TYPE_MONSTER) {
         colourKind = colourKind >= kinds::LAST_COLOUR ? kinds::FIRST_COLOUR : colourKind + 1;
         changeColorBossByType(colourKind);
+        return;
     }
-    // The boss's ice attack comes with the boss battles.
+    if (health > 0) {
+        if (skeleton) skeleton->setAnimation(0, "fire", false);
+        if (scene) scene->bossAttackIce(this);
+    }
+}
+
+void Boss::dropDownHealth(int damage) {
+    if (shownHealth < 1) return;
+    shownHealth = std::max(0, shownHealth - damage);
+    if (healthBar && maxHealth > 0) {
+        float to = static_cast<float>(shownHealth * 100 / maxHealth);
+        // Each hit restarts the bar from where it stands; the health itself is taken when
+        // this hit's run ends, so the win is seen only after the bar has run down.
+        healthBar->runAction(Sequence::create({ProgressFromTo::create(0.5f, healthBar->getPercentage(), to),
+                                               CallFunc::create([this, damage] { subHealth(this, damage); })}));
+    } else {
+        subHealth(this, damage);
+    }
+    if (skeleton) skeleton->setAnimation(0, "damage", false);
+}
+
+void Boss::subHealth(Node*, int damage) {
+    if (health > 0) {
+        health = std::max(0, health - damage);
+        if (health > 0) return;
+    }
+    if (skeleton) skeleton->setAnimation(0, "death", false);
 }
 
 void Boss::jewelAttack(int kind) {

@@ -8,8 +8,9 @@
 //   ever outlives its node.
 // - The monster's blocking is the "monster" layer's tile, not this node: the cell keeps
 //   blocking falls even while the node animates.
-// - Only what the monsters need is here; the boss's attack and health bar come with the
-//   boss battles.
+// - The boss's health bar belongs to the scene (it stays put when the board is scaled);
+//   the boss only drives it. `shownHealth` drops at once on damage, `health` only when
+//   the bar's animation ends, so the level is won after the bar has run down.
 #pragma once
 #include <string>
 
@@ -51,6 +52,9 @@ public:
     // A destroyed jewel of `kind` next to this monster.
     void jewelAttack(int kind);
     void changeColorBossByType(int colour);
+    // Boss damage: the bar runs down over 0.5 s, then subHealth takes the health.
+    void dropDownHealth(int damage);
+    void subHealth(engine::Node* node, int damage);
     void animationStateEvent(const std::string& animation, int track, engine::SkeletonEventType eventType,
                              const engine::SkeletonEvent* event, int loopCount);
     void update(float dt) override;

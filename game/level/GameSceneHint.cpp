@@ -1,11 +1,12 @@
 // The mission popup that opens when the board has faded in (the board stays frozen until
 // it is dismissed), and the once-per-idle-second hint check with its no-move reshuffle.
-// The level-1, level-2 and level-7 tutorials hook in at nextHint() and showHelpMission().
+// The tutorials that follow the mission popup on levels 1, 2 and 7 are in GameSceneTutorial.cpp.
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionFade.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/VisibleRect.h"
 #include "engine/text/LabelTTF.h"
 #include "game/app/GamePopup.h"
@@ -13,6 +14,7 @@
 #include "game/app/MusicManager.h"
 #include "game/board/GameScene.h"
 #include "game/level/GameEvents.h"
+#include "game/level/SequenBoard.h"
 #include "game/level/Target.h"
 
 using namespace engine;
@@ -20,6 +22,8 @@ using namespace engine;
 namespace {
 
 const Color3B kMissionText{100, 0, 0};
+// Spelt right here: the line players read on every popup that waits for a touch.
+const char* const kTouchToContinue = "Touch to continue!";
 
 }  // namespace
 
@@ -32,7 +36,22 @@ void GameScene::createHintPopup() {
     Vec2 title(w / 2, h / 2 + 100);
     if (type == GameType::ClearSequen) {
         popup->addTitle("Clear monsters \n in sequence", 35, title, kMissionText);
-        // The first two pictures of the sequence are shown here with the sequence mode.
+        if (board.sequenBoard && board.sequenBoard->current) {
+            const std::vector<int>& kinds = board.sequenBoard->current->kinds;
+            const float xs[2] = {70, 224};
+            for (size_t i = 0; i < kinds.size() && i < 2; ++i) {
+                Texture2D* tex = sheetTexture(SHEET_ACTIVE, kinds[i]);
+                Sprite* s = tex ? Sprite::createWithTexture(tex) : Sprite::create();
+                s->setPosition(Vec2(xs[i], 200));
+                popup->addChild(s);
+            }
+            if (kinds.size() > 1)
+                if (Sprite* arrow = Sprite::create("arrow_hint.png")) {
+                    arrow->setRotation(90);
+                    arrow->setPosition(Vec2(150, 200));
+                    popup->addChild(arrow);
+                }
+        }
     } else if (type == GameType::ClearBoom) {
         popup->addTitle("Clear", 35, title, kMissionText);
         Sprite* boom = createMapSprite(getTileID("boom"));
@@ -56,7 +75,7 @@ void GameScene::createHintPopup() {
             }
         }
     }
-    if (LabelTTF* touch = popup->addTitle("Touch to countine!", 25, Vec2(w / 2, 40), kMissionText))
+    if (LabelTTF* touch = popup->addTitle(kTouchToContinue, 25, Vec2(w / 2, 40), kMissionText))
         touch->runAction(RepeatForever::create(Sequence::create({FadeIn::create(1), FadeOut::create(1)})));
     hud.resultPopup = popup;
     popup->open(this, "mission");
@@ -100,12 +119,4 @@ void GameScene::countTimeHint() {
                                                           ScaleTo::create(0.1f, 1.0f)}),
                                         3));
     }
-}
-
-void GameScene::nextHint() {
-    // The level-1 tutorial prepares its next page here (board edits, the swap pair).
-}
-
-void GameScene::showHelpMission() {
-    // The tutorial pages of levels 1, 2 and 7 open here; until they exist play starts at once.
 }

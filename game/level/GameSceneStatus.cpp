@@ -25,7 +25,9 @@
 #include "game/app/MusicManager.h"
 #include "game/board/GameScene.h"
 #include "game/board/SheetPictures.h"
+#include "game/level/Boom.h"
 #include "game/level/Boss.h"
+#include "game/level/SequenBoard.h"
 #include "game/level/GameEvents.h"
 #include "game/level/Target.h"
 #include "game/map/Progress.h"
@@ -66,7 +68,9 @@ void GameScene::initTarget() {
 
 void GameScene::initTopTarget() {
     if (!hud.topPanel) return;
-    hud.topPanel->removeChildByTag(10);
+    // Every goal picture goes, not only the first: a sequence level redraws its next
+    // sequence here, which would otherwise pile up over the old pictures.
+    while (hud.topPanel->getChildByTag(10)) hud.topPanel->removeChildByTag(10);
     for (size_t i = 0; i < hud.targets.size(); ++i) {
         Target* t = hud.targets[i].get();
         t->countLabel->setColor(Color3B{255, 255, 255});
@@ -76,7 +80,24 @@ void GameScene::initTopTarget() {
         hud.topPanel->addChild(t, 10, 10);
     }
     const GameType type = gameData->type;
-    if (type == GameType::ClearWord) {
+    if (type == GameType::ClearSequen && board.sequenBoard && board.sequenBoard->current) {
+        const std::vector<int>& kinds = board.sequenBoard->current->kinds;
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            float x = static_cast<float>(i) * 77 * 1.5f;
+            Texture2D* tex = sheetTexture(SHEET_ACTIVE, kinds[i]);
+            Sprite* s = tex ? Sprite::createWithTexture(tex) : Sprite::create();
+            s->setScale(0.7f);
+            s->setPosition(Vec2(x + 120, 85));
+            hud.topPanel->addChild(s, 10, 10);
+            if (i + 1 == kinds.size()) break;
+            Sprite* arrow = Sprite::create("arrow_hint.png");
+            if (!arrow) continue;
+            arrow->setRotation(90);
+            arrow->setScale(0.7f);
+            arrow->setPosition(Vec2(x + 180, 85));
+            hud.topPanel->addChild(arrow, 10, 10);
+        }
+    } else if (type == GameType::ClearWord) {
         float x = 150;
         for (const std::string& letter : gameData->letters) {
             LabelTTF* l = LabelTTF::create(letter, "qua.ttf", 30);
@@ -90,7 +111,6 @@ void GameScene::initTopTarget() {
         s->setScale(0.7f);
         hud.topPanel->addChild(s, 10, 10);
     }
-    // The sequence strip's pictures join the panel here with the sequence mode.
 }
 
 void GameScene::actionTarget(int* counter) {
@@ -178,9 +198,9 @@ void GameScene::hintTimer(float dt) {
 bool GameScene::goalMet() {
     const GameType type = gameData->type;
     if (type == GameType::ClearBalloon) return status.balloonLeft < 1;
-    // "clear_sequen" is won when the sequence strip has no sequence left, and "clear_boom"
-    // when the bomb has three solved slots; both come with those modes.
-    if (type == GameType::ClearSequen || type == GameType::ClearBoom) return false;
+    // The call also shows "0" on the strip once the last sequence is done.
+    if (type == GameType::ClearSequen) return board.sequenBoard && !board.sequenBoard->nextSequenJewels();
+    if (type == GameType::ClearBoom) return board.boom && board.boom->solvedCount >= Boom::SLOTS;
     if (type == GameType::ClearWord) return status.lettersLeft < 1;
     if (type == GameType::ClearMonster) return status.monsterLeft < 1;
     if (type == GameType::ClearBoss) {

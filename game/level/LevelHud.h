@@ -15,6 +15,7 @@
 
 namespace engine {
 class LabelAtlas;
+class LabelTTF;
 class MenuItemSprite;
 class ProgressTimer;
 class Sprite;
@@ -40,4 +41,5 @@ struct LevelHud {
     std::array<engine::WeakRef<engine::Sprite>, 3> resultStars;
     // The item bar below the board (a child of the board layer).
     ItemBoard* itemBoard = nullptr;
+    engine::LabelTTF* bossLabel = nullptr;  // the boss's name over its bar (a scene child)
 };

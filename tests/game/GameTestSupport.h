@@ -110,6 +110,8 @@ inline int tileFor(const std::string& layer, char ch) {
     if (layer == "jelly") return 25;
     if (layer == "monster") return ch == 'n' ? 32 : 29;
     if (layer == "balloon") return ch == 's' ? 24 : 23;
+    if (layer == "boss") return 30;
+    if (layer == "boom") return 31;
     return 0;
 }
 

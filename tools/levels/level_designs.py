@@ -201,9 +201,10 @@ MIDDLE_ROWS = band(range(4, 7))
 ALL = band(range(1, 10))
 
 LEVELS = [
-    # 1 the tutorial; its own combinations collect many red pieces, so the goal is set
-    # well above what the thirteen pages take
-    Level("clear_jewel", TUTORIAL, P(move=30, jewels=jewels((1, 50, 0))), auto_gen=False),
+    # 1 the tutorial; its own combinations collect many red pieces (about 51 in its 13
+    # swaps), so the goal is set well above what the pages take, or the level would be won
+    # before its goal page
+    Level("clear_jewel", TUTORIAL, P(move=40, jewels=jewels((1, 70, 0))), auto_gen=False),
     # 2 jelly: collect all chocolate
     Level("clear_jelly", FULL, P(move=20), jelly=jelly_over(FULL, CENTRE)),
     # 3 a plain goal on a rounder board
@@ -211,19 +212,19 @@ LEVELS = [
     # 4 ice arrives
     Level("clear_jewel", FULL, P(move=22, jewels=jewels((3, 18, 0))), ice=over(*band([5]))),
     # 5 jelly with holes
-    Level("clear_jelly", HOURGLASS, P(move=22), jelly=jelly_over(HOURGLASS, band([1, 2, 8, 9]))),
+    Level("clear_jelly", CORNERS, P(move=24), jelly=jelly_over(CORNERS, CENTRE)),
     # 6 the sequence
-    Level("clear_sequen", FULL, P(move=22, count_sequen=1, count_jewels=2)),
+    Level("clear_sequen", FULL, P(move=22, count_sequen=1, count_jewels=1)),
     # 7 balloons and the cells they must not touch
-    Level("clear_balloon", FULL, P(move=20, count_balloon=6, turn_create=2),
-          balloon=balloons(forbidden=[(2, 1), (7, 1)]), spawners=[2, 7]),
+    Level("clear_balloon", FULL, P(move=20, count_balloon=3, turn_create=5),
+          balloon=balloons(forbidden=[(4, 1)], floating=[(2, 7), (3, 5), (6, 5), (7, 7)]), spawners=[4]),
     # 8 thicker ice
     Level("clear_jewel", PILLARS, P(move=24, jewels=jewels((1, 15, 0), (5, 15, 0))),
           ice=over(*on_board(band([3, 7]), PILLARS), level=2)),
     # 9 letters
     Level("clear_word", with_chars(FULL, [(3, 3), (5, 4), (7, 3)], "w"), P(move=20, word="PET")),
     # 10 monsters
-    Level("clear_monster", monsters(FULL, [(3, 5), (6, 5)]), P(move=22)),
+    Level("clear_monster", monsters(FULL, [(3, 5), (6, 5)]), P(move=28)),
     # 11 double jelly
     Level("clear_jelly", DIAMOND, P(move=24), jelly=jelly_over(DIAMOND, CENTRE, level=2)),
     # 12 the bomb
@@ -234,55 +235,56 @@ LEVELS = [
     # 14 rope
     Level("clear_jewel", FULL, P(move=24, jewels=jewels((2, 20, 0))), rope=over(*band([4, 6], range(2, 8)))),
     # 15 balloons from two sides
-    Level("clear_balloon", CORNERS, P(move=24, count_balloon=8, turn_create=2),
-          balloon=balloons(forbidden=[(3, 1), (6, 1)]), spawners=[3, 6]),
+    Level("clear_balloon", CORNERS, P(move=24, count_balloon=4, turn_create=5),
+          balloon=balloons(forbidden=[(3, 1), (6, 1)], floating=[(2, 6), (4, 4), (5, 4), (7, 6)]), spawners=[3, 6]),
     # 16 a longer sequence
-    Level("clear_sequen", NOTCH, P(move=24, count_sequen=2, count_jewels=3)),
+    Level("clear_sequen", NOTCH, P(move=28, count_sequen=3, count_jewels=1)),
     # 17 monsters behind ice
     Level("clear_monster", monsters(FULL, [(2, 4), (4, 6), (7, 4)]), P(move=25),
           ice=over((2, 5), (4, 5), (7, 5), (1, 4), (3, 4), (6, 4), (8, 4))),
     # 18 a longer word
-    Level("clear_word", with_chars(PILLARS, [(2, 2), (4, 4), (6, 2), (5, 6), (7, 8)], "w"), P(move=24, word="MAGIC")),
+    Level("clear_word", with_chars(PILLARS, [(2, 2), (4, 4), (6, 2), (5, 6), (7, 8)], "w"), P(move=26, word="MAGIC")),
     # 19 jelly under rope
-    Level("clear_jelly", FULL, P(move=25), jelly=over(*band([7, 8, 9], range(2, 8))),
+    Level("clear_jelly", FULL, P(move=28), jelly=over(*band([7, 8, 9], range(2, 8))),
           rope=over(*band([7], range(2, 8)))),
     # 20 the boss
-    Level("clear_boss", BOSS_TOP, P(move=40), score=[2000, 4000, 6000]),
+    Level("clear_boss", BOSS_TOP, P(move=30), score=[2000, 4000, 6000]),
     # 21 stripes wanted
-    Level("clear_jewel", TWIN, P(move=25, jewels=jewels((1, 2, 50), (3, 2, 60)))),
+    Level("clear_jewel", TWIN, P(move=28, jewels=jewels((1, 1, 50), (3, 1, 60)))),
     # 22 deeper rocks
-    Level("mineral", rocks(WIDE, [7, 8, 9], "abb"), P(game_time=100, count_rock=14,
+    Level("mineral", rocks(WIDE, [7, 8, 9], "abb"), P(game_time=80, count_rock=14,
                                                        level_stone=stones((1, 0, 100), (2, 2, 50), (3, 6, 20)))),
     # 23 bomb in the ice
     Level("clear_boom", with_chars(CORNERS, [(4, 5)], "O"), P(move=26),
           ice=over(*band([3, 8], range(2, 8)))),
     # 24 balloons that come slower but three of them
-    Level("clear_balloon", FULL, P(move=26, count_balloon=9, turn_create=3),
-          balloon=balloons(forbidden=[(1, 1), (4, 1), (8, 1)]), spawners=[1, 4, 8]),
+    Level("clear_balloon", FULL, P(move=26, count_balloon=5, turn_create=6),
+          balloon=balloons(forbidden=[(1, 1), (4, 1), (8, 1)], floating=[(2, 5), (3, 7), (6, 7), (7, 5)]),
+          spawners=[1, 4, 8]),
     # 25 four monsters on an arch
     Level("clear_monster", monsters(ARCH, [(2, 3), (4, 5), (5, 5), (7, 3)]), P(move=26)),
     # 26 three-layer jelly in the corners
-    Level("clear_jelly", FULL, P(move=28), jelly=merge(over(*band([1, 2], [1, 2, 7, 8]), level=3),
-                                                      over(*band([8, 9], [1, 2, 7, 8]), level=2))),
+    Level("clear_jelly", FULL, P(move=30), jelly=merge(over(*band([1, 2], [1, 2, 7, 8]), level=1),
+                                                      over(*band([8, 9], [1, 2, 7, 8]), level=1))),
     # 27 sequence of four
-    Level("clear_sequen", HOURGLASS, P(move=26, count_sequen=2, count_jewels=4)),
+    Level("clear_sequen", HOURGLASS, P(move=30, count_sequen=0, count_jewels=2)),
     # 28 a word with rope
     Level("clear_word", with_chars(FULL, [(2, 5), (3, 3), (5, 7), (6, 3), (7, 5), (4, 8)], "w"),
           P(move=26, word="FRIEND"), rope=over((3, 3), (6, 3))),
     # 29 boss with ice
-    Level("clear_boss", BOSS_TOP, P(move=42), ice=over(*band([9])), score=[2200, 4400, 6600]),
+    Level("clear_boss", BOSS_TOP, P(move=25), ice=over(*band([9])), score=[2200, 4400, 6600]),
     # 30 colour bombs wanted
     Level("clear_jewel", FULL, P(move=28, jewels=jewels((1, 1, 80), (2, 25, 0)))),
     # 31 mixed goal on steps
-    Level("clear_jewel", STEPS, P(move=26, jewels=jewels((3, 20, 0), (4, 20, 0), (5, 20, 0))),
+    Level("clear_jewel", STEPS, P(move=26, jewels=jewels((3, 25, 0), (4, 25, 0), (5, 25, 0))),
           ice=over(*on_board(band([5], range(1, 9)), STEPS), level=2)),
     # 32 jelly around pillars, iced
-    Level("clear_jelly", PILLARS, P(move=28), jelly=jelly_over(PILLARS, band([2, 3, 4, 6, 7, 8], range(1, 9))),
+    Level("clear_jelly", PILLARS, P(move=30), jelly=jelly_over(PILLARS, band([2, 3, 4, 6, 7, 8], range(1, 9))),
           ice=over(*on_board(band([4, 6]), PILLARS))),
     # 33 bomb on the twin board
     Level("clear_boom", with_chars(TWIN, [(2, 6)], "O"), P(move=26), rope=over(*band([8], range(1, 9)))),
     # 34 rocks with stronger ones below
-    Level("mineral", rocks(FULL, [7, 8, 9], "bcb"), P(game_time=110, count_rock=16,
+    Level("mineral", rocks(FULL, [7, 8, 9], "bcb"), P(game_time=80, count_rock=18,
                                                        level_stone=stones((1, 0, 100), (2, 2, 60), (3, 4, 30)))),
     # 35 monsters in the diamond
     Level("clear_monster", monsters(DIAMOND, [(3, 3), (6, 3), (4, 7), (5, 7)]), P(move=27),
@@ -291,43 +293,43 @@ LEVELS = [
     Level("clear_balloon", NOTCH, P(move=28, count_balloon=10, turn_create=2),
           balloon=balloons(forbidden=[(2, 1), (5, 1)], floating=[(3, 8), (6, 8)]), spawners=[2, 5]),
     # 37 sequence of five
-    Level("clear_sequen", PILLARS, P(move=28, count_sequen=2, count_jewels=5)),
+    Level("clear_sequen", PILLARS, P(move=30, count_sequen=1, count_jewels=2)),
     # 38 word around the arch
     Level("clear_word", with_chars(ARCH, [(1, 3), (3, 2), (6, 2), (8, 3), (4, 5)], "w"), P(move=26, word="HAPPY"),
           ice=over((1, 3), (8, 3))),
     # 39 boss with rope
-    Level("clear_boss", BOSS_TOP, P(move=42), rope=over(*band([5], range(1, 9))), score=[2400, 4800, 7200]),
+    Level("clear_boss", BOSS_TOP, P(move=24), rope=over(*band([5], range(1, 9))), score=[2400, 4800, 7200]),
     # 40 area bombs wanted
     Level("clear_jewel", DIAMOND, P(move=28, jewels=jewels((2, 2, 70), (4, 2, 70)))),
     # 41 jelly everywhere
     Level("clear_jelly", WIDE, P(move=32), jelly=jelly_over(WIDE, ALL)),
     # 42 rocks, three deep kinds
-    Level("mineral", rocks(CORNERS, [6, 7, 8, 9], "abcb"), P(game_time=120, count_rock=20,
+    Level("mineral", rocks(CORNERS, [6, 7, 8, 9], "abcb"), P(game_time=80, count_rock=22,
                                                                level_stone=stones((1, 0, 100), (2, 2, 60), (3, 4, 40), (4, 8, 20)))),
     # 43 monsters and jelly
-    Level("clear_monster", monsters(FULL, [(2, 2), (7, 2), (4, 5), (5, 8)]), P(move=28),
+    Level("clear_monster", monsters(FULL, [(2, 2), (7, 2), (4, 5), (5, 8)]), P(move=20),
           jelly=over(*band([3], range(1, 9)))),
     # 44 bomb behind thick ice
-    Level("clear_boom", with_chars(DIAMOND, [(4, 2)], "O"), P(move=28), ice=over(*band([6], range(2, 8)), level=3)),
+    Level("clear_boom", with_chars(DIAMOND, [(4, 2)], "O"), P(move=14), ice=over(*band([6], range(2, 8)), level=3)),
     # 45 many balloons
     Level("clear_balloon", PILLARS, P(move=30, count_balloon=12, turn_create=2),
           balloon=balloons(forbidden=[(1, 1), (4, 1), (5, 1), (8, 1)]), spawners=[1, 4, 5, 8]),
     # 46 two words' worth of letters
     Level("clear_word", with_chars(WIDE, [(2, 2), (4, 3), (6, 2), (3, 6), (5, 5), (7, 7), (4, 8)], "w"),
-          P(move=28, word="MONSTER"), rope=over((4, 3), (5, 5))),
+          P(move=18, word="MONSTER"), rope=over((4, 3), (5, 5))),
     # 47 longer sequences
-    Level("clear_sequen", ARCH, P(move=30, count_sequen=3, count_jewels=4)),
+    Level("clear_sequen", ARCH, P(move=34, count_sequen=1, count_jewels=2)),
     # 48 boss on a notched board
     Level("clear_boss", BOSS_TOP.replace("\n........\n........\n........\n........\n", "\n........\n#......#\n#......#\n........\n", 1),
-          P(move=44), ice=over(*band([7], range(1, 9)), level=2), score=[2600, 5200, 7800]),
-    # 49 three goals with ice
+          P(move=22), ice=over(*band([7], range(1, 9)), level=2), score=[2600, 5200, 7800]),
+    # 49 three goals with ice (below the entry row, so the board refills)
     Level("clear_jewel", HOURGLASS, P(move=30, jewels=jewels((1, 25, 0), (3, 25, 0), (5, 2, 60))),
-          ice=over(*on_board(band([1, 9]), HOURGLASS), level=2)),
+          ice=over(*on_board(band([2, 9]), HOURGLASS), level=2)),
     # 50 jelly under thick ice
     Level("clear_jelly", CORNERS, P(move=32), jelly=jelly_over(CORNERS, band([4, 5, 6]), level=2),
           ice=over(*band([5], range(2, 8)), level=3)),
     # 51 rocks, fast
-    Level("mineral", rocks(STEPS, [6, 7, 8, 9], "bcdb"), P(game_time=120, count_rock=22,
+    Level("mineral", rocks(STEPS, [6, 7, 8, 9], "bcdb"), P(game_time=100, count_rock=24,
                                                              level_stone=stones((1, 0, 100), (2, 2, 70), (3, 4, 40), (4, 8, 25), (5, 12, 10)))),
     # 52 monsters on pillars
     Level("clear_monster", monsters(PILLARS, [(1, 4), (4, 4), (5, 6), (8, 6), (2, 8)]), P(move=30),
@@ -337,21 +339,21 @@ LEVELS = [
           balloon=balloons(forbidden=[(2, 1), (4, 1), (7, 1)]), spawners=[2, 4, 7],
           rope=over(*band([5], range(1, 9)))),
     # 54 bomb and rope
-    Level("clear_boom", with_chars(STEPS, [(3, 4)], "O"), P(move=28), rope=over(*on_board(band([6, 7]), STEPS), level=2)),
+    Level("clear_boom", with_chars(STEPS, [(3, 4)], "O"), P(move=14), rope=over(*on_board(band([6, 7]), STEPS), level=2)),
     # 55 word and jelly
     Level("clear_word", with_chars(DIAMOND, [(4, 1), (2, 3), (7, 3), (3, 5), (6, 5), (4, 7), (5, 8)], "w"),
-          P(move=30, word="RAINBOW")),
+          P(move=18, word="RAINBOW")),
     # 56 a long sequence run
-    Level("clear_sequen", CORNERS, P(move=32, count_sequen=3, count_jewels=5)),
+    Level("clear_sequen", CORNERS, P(move=34, count_sequen=0, count_jewels=3)),
     # 57 boss behind jelly
-    Level("clear_boss", BOSS_TOP, P(move=45), ice=over(*band([6], range(1, 9)), level=3), score=[2800, 5600, 8400]),
+    Level("clear_boss", BOSS_TOP, P(move=21), ice=over(*band([6], range(1, 9)), level=3), score=[2800, 5600, 8400]),
     # 58 everything wanted
-    Level("clear_jewel", PILLARS, P(move=32, jewels=jewels((1, 30, 0), (2, 3, 50), (4, 2, 70), (5, 1, 80))),
+    Level("clear_jewel", PILLARS, P(move=32, jewels=jewels((1, 20, 0), (2, 1, 50), (4, 1, 70))),
           rope=over(*on_board(band([4, 6]), PILLARS), level=2)),
     # 59 jelly in three layers with ice and rope
-    Level("clear_jelly", HOURGLASS, P(move=34), jelly=jelly_over(HOURGLASS, ALL, level=3),
+    Level("clear_jelly", HOURGLASS, P(move=36), jelly=jelly_over(HOURGLASS, ALL, level=1),
           ice=over(*on_board(band([2]), HOURGLASS), level=2), rope=over(*on_board(band([8]), HOURGLASS), level=2)),
     # 60 the last rocks
-    Level("mineral", rocks(DIAMOND, [5, 6, 7, 8, 9], "bcdcb"), P(game_time=150, count_rock=28,
+    Level("mineral", rocks(DIAMOND, [5, 6, 7, 8, 9], "bcdcb"), P(game_time=120, count_rock=30,
                                                                    level_stone=stones((1, 0, 100), (2, 2, 70), (3, 4, 50), (4, 8, 30), (5, 12, 15)))),
 ]

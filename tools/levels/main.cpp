@@ -10,6 +10,9 @@
 #include "tools/levels/LevelChecker.h"
 #include "tools/levels/Problems.h"
 #include "tools/levels/TutorialSearch.h"
+#ifdef PQ_WITH_BALANCE
+#include "tools/levels/balance/Balance.h"
+#endif
 
 namespace {
 
@@ -20,7 +23,10 @@ int usage() {
                  "  (default %s). Exit status 1 when any problem is found, 2 on bad usage.\n"
                  "       pebblequest-levels tutorial-search [START]\n"
                  "  Searches level-1 shapes and colours (from shape number START) for a board\n"
-                 "  on which the whole tutorial works, and prints it.\n",
+                 "  on which the whole tutorial works, and prints it.\n"
+                 "       pebblequest-levels balance [--seeds N] [--out DIR] [--data DIR] [--jobs N]\n"
+                 "  Plays every shipped level N times (default 20) with the greedy bot, on every\n"
+                 "  core, and writes DIR/balance.csv and DIR/balance.png (default DIR: .).\n",
                  PQ_DATA_DIR);
     return 2;
 }
@@ -40,10 +46,44 @@ int tutorialSearch(int argc, char** argv) {
     return ok ? 0 : 1;
 }
 
+#ifdef PQ_WITH_BALANCE
+int balanceReport(int argc, char** argv) {
+    balance::Settings s;
+    s.dataDir = PQ_DATA_DIR;
+    auto number = [](const char* text, int lo, int hi, int& into) {
+        char* end = nullptr;
+        long v = std::strtol(text, &end, 10);
+        if (!*text || *end || v < lo || v > hi) return false;
+        into = static_cast<int>(v);
+        return true;
+    };
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        const char* value = argv[++i];
+        if (arg == "--seeds") {
+            if (!number(value, 1, 10000, s.seeds)) return usage();
+        } else if (arg == "--jobs") {
+            if (!number(value, 1, 1024, s.jobs)) return usage();
+        } else if (arg == "--out") {
+            s.outDir = value;
+        } else if (arg == "--data") {
+            s.dataDir = value;
+        } else {
+            return usage();
+        }
+    }
+    return balance::runBalance(s);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "tutorial-search") == 0) return tutorialSearch(argc, argv);
+#ifdef PQ_WITH_BALANCE
+    if (argc >= 2 && std::strcmp(argv[1], "balance") == 0) return balanceReport(argc, argv);
+#endif
     if (argc < 2 || std::strcmp(argv[1], "check") != 0) return usage();
     std::string dataDir = PQ_DATA_DIR;
     std::vector<std::string> files;

@@ -136,7 +136,10 @@ class Level:
         lid = 1
         for name in ("map", "jelly", "jewel", "gen", "ice", "rope", "balloon", "monster", "boss", "boom"):
             g = self.layers[name]
-            if name not in ("map", "jewel", "gen") and not any(any(r) for r in g):
+            # A boss level keeps an ice layer even without ice: the boss's attack freezes
+            # pieces into it.
+            boss_ice = name == "ice" and any(any(r) for r in self.layers["boss"])
+            if name not in ("map", "jewel", "gen") and not any(any(r) for r in g) and not boss_ice:
                 continue
             hidden = ' visible="0"' if name in ("jewel", "gen") else ""
             out.append(' <layer id="%d" name="%s" width="10" height="11"%s>' % (lid, name, hidden))

@@ -1,0 +1,78 @@
+// Pictures of the shipped boss, letter, bomb and sequence levels in the middle of play and
+// of level 1's first guided page, at both screen shapes, saved next to the build for a
+// person to look at (mode-*.png).
+#include "../GameTestSupport.h"
+
+#include "engine/backend/SoftwareRenderer.h"
+#include "game/level/Boom.h"
+#include "game/level/Boss.h"
+#include "game/level/SequenBoard.h"
+
+namespace {
+
+class ModeScreensTest : public gametest::LevelTest {
+protected:
+    bool buildShipped(int level) {
+        std::string file = std::string(PQ_ASSET_DIR) + "/map/map-" + std::to_string(level) + ".tmx";
+        engine::Scene* sc = GameScene::sceneForLevel(level, file, std::string(PQ_ASSET_DIR) + "/tiled_properties.xml");
+        if (!sc || sc->getChildren().empty()) return false;
+        game = static_cast<GameScene*>(sc->getChildren()[0]);
+        run(sc);
+        for (int i = 0; i < 2000 && !game->isLevelBuilt(); ++i) {
+            frames(1);
+            if (!game->isLevelBuilt()) usleep(2000);
+        }
+        for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
+        return game->dismissMission() && settle();
+    }
+    void shoot(const std::string& name, int after) {
+        engine::SoftwareRenderer software;
+        director->setRenderer(&software);
+        frames(after);
+        std::string path = std::string(PQ_BINARY_DIR) + "/mode-" + name + "-" + std::to_string(frameW) + "x" +
+                           std::to_string(frameH) + ".png";
+        EXPECT_TRUE(software.savePNG(path)) << path;
+        director->setRenderer(&renderer);
+    }
+};
+
+TEST_F(ModeScreensTest, MidPlay) {
+    for (auto [w, h] : {std::pair{640, 960}, std::pair{720, 1280}}) {
+        frameW = w;
+        frameH = h;
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(buildShipped(20));
+        for (int i = 0; i < 70; ++i) game->attackBoss();
+        frames(20);
+        for (int i = 0; i < 3; ++i) game->board.bossList.front()->nextTurn();  // the third one breathes ice
+        shoot("boss", 12);
+
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(buildShipped(9));
+        for (int c = 1; c <= 8; ++c)
+            for (int r = 1; r <= 9; ++r)
+                if (Jewel* j = at(c, r); j && j->letter && j->letterIndex == 1) game->clearWord(c, r);
+        shoot("word", 10);
+
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(buildShipped(12));
+        game->moveJewelUnlockBoomDone(engine::Sprite::create(), game->board.boom->code[0]);
+        shoot("bomb", 20);
+
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(buildShipped(6));
+        game->moveJewelSequenCathDone(engine::Sprite::create(), game->board.sequenBoard->current->kinds[0]);
+        shoot("sequence", 5);
+
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(buildShipped(1));
+        shoot("tutorial0", 45);
+    }
+}
+
+}  // namespace
