@@ -6,8 +6,10 @@
 #include "engine/io/UserDefault.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/app/StoredKeys.h"
+#include "game/level/Boom.h"
 #include "game/level/Boss.h"
 #include "game/level/ItemBoard.h"
+#include "game/level/SequenBoard.h"
 
 int LevelReadout::levelIndex() const { return scene_.levelIndex(); }
 const std::string& LevelReadout::gameType() const { return scene_.gameType(); }
@@ -36,6 +38,35 @@ std::vector<LevelReadout::Monster> LevelReadout::monsters() const {
     }
     return out;
 }
+
+std::optional<LevelReadout::BossState> LevelReadout::boss() const {
+    for (const Boss* b : scene_.board.bossList)
+        if (b && b->bossType == Boss::TYPE_BOSS) return BossState{b->health, b->shownHealth};
+    return std::nullopt;
+}
+
+std::optional<LevelReadout::BombState> LevelReadout::bomb() const {
+    const Boom* b = scene_.board.boom;
+    if (!b) return std::nullopt;
+    return BombState{std::vector<int>(b->code.begin(), b->code.end()), b->solvedCount};
+}
+
+std::optional<LevelReadout::SequenceState> LevelReadout::sequence() const {
+    const SequenBoard* s = scene_.board.sequenBoard;
+    if (!s) return std::nullopt;
+    SequenceState out;
+    if (s->current) out.current = s->current->kinds;
+    out.progress = s->progress;
+    out.remaining = s->remaining();
+    return out;
+}
+
+const std::string& LevelReadout::word() const {
+    static const std::string none;
+    return scene_.gameData ? scene_.gameData->word : none;
+}
+
+int LevelReadout::tutorialStep() const { return scene_.intro.tutorialStep; }
 
 int LevelReadout::starScore(int star) const {
     if (!scene_.gameData || star < 1 || star > 3) return 0;

@@ -37,6 +37,21 @@ public:
         int colour = 0;  // the jewel kind that kills it
     };
 
+    // The enemies and modes of their game types; none where the level has no such thing.
+    struct BossState {
+        int health = 0;
+        int shown = 0;  // the health the bar shows (it runs ahead of `health` on a hit)
+    };
+    struct BombState {
+        std::vector<int> code;  // the jewel kinds, in the order they must come
+        int solved = 0;
+    };
+    struct SequenceState {
+        std::vector<int> current;  // the kinds of the sequence being collected
+        int progress = 0;          // how many of them are lit
+        int remaining = 0;         // sequences left, the current one included
+    };
+
     explicit LevelReadout(const GameScene& scene) : scene_(scene) {}
 
     // ---- the level ----
@@ -50,6 +65,11 @@ public:
     Counters counters() const;
     std::vector<Goal> goals() const;     // the "clear_jewel" goals in file order
     std::vector<Monster> monsters() const;  // living monsters in the scene's order
+    std::optional<BossState> boss() const;  // the first boss of the boss list
+    std::optional<BombState> bomb() const;
+    std::optional<SequenceState> sequence() const;
+    const std::string& word() const;  // "" on a level without one
+    int tutorialStep() const;         // the level-1 tutorial's page (13 the goal page)
     // The star thresholds of the level record (0 before the level is read).
     int starScore(int star) const;
 

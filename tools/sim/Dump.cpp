@@ -154,6 +154,56 @@ void scene(Writer& w, const SceneDump& d) {
     w.EndArray();
 }
 
+void ints(Writer& w, const char* k, const std::vector<int>& list) {
+    key(w, k);
+    w.StartArray();
+    for (int v : list) w.Int(v);
+    w.EndArray();
+}
+
+// The boss, the bomb and the sequence strip (null where the level has none), the word and
+// the level-1 tutorial's page.
+void modes(Writer& w, const LevelReadout* g) {
+    key(w, "boss");
+    if (auto b = g ? g->boss() : std::nullopt) {
+        w.StartObject();
+        key(w, "health");
+        w.Int(b->health);
+        key(w, "shown");
+        w.Int(b->shown);
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    key(w, "bomb");
+    if (auto b = g ? g->bomb() : std::nullopt) {
+        w.StartObject();
+        ints(w, "code", b->code);
+        key(w, "solved");
+        w.Int(b->solved);
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    key(w, "sequence");
+    if (auto s = g ? g->sequence() : std::nullopt) {
+        w.StartObject();
+        ints(w, "current", s->current);
+        key(w, "progress");
+        w.Int(s->progress);
+        key(w, "remaining");
+        w.Int(s->remaining);
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    key(w, "word");
+    const std::string word = g ? g->word() : "";
+    w.String(word.c_str(), static_cast<rapidjson::SizeType>(word.size()));
+    key(w, "tutorialStep");
+    w.Int(g ? g->tutorialStep() : 0);
+}
+
 }  // namespace
 
 std::string tileLabel(const LevelReadout& scene, int gid) {
@@ -214,6 +264,7 @@ std::string dumpJson(const LevelReadout* g, int level, const std::vector<std::st
     w.EndObject();
     key(w, "lives");
     w.Int(countLife);
+    modes(w, g);
     if (sceneDump) scene(w, *sceneDump);
     w.EndObject();
     return buffer.GetString();

@@ -39,7 +39,8 @@ TEST(SimRun, DumpHasTheFixedMembersInOrder) {
     rapidjson::Document d = parse(r.lines[0]);
     const char* order[] = {"level",     "gameType", "gameStatus", "limitLeft", "score", "comboCount", "lockCount",
                            "counters",  "goals",    "grid",       "layers",    "events", "progress", "monsters",
-                           "items",     "lives"};
+                           "items",     "lives",    "boss",       "bomb",      "sequence", "word",
+                           "tutorialStep"};
     ASSERT_EQ(d.MemberCount(), std::size(order));
     size_t i = 0;
     for (auto m = d.MemberBegin(); m != d.MemberEnd(); ++m, ++i) EXPECT_STREQ(m->name.GetString(), order[i]);
