@@ -1,6 +1,6 @@
-// Pictures of the shipped boss, letter, bomb and sequence levels in the middle of play and
-// of level 1's first guided page, at both screen shapes, saved next to the build for a
-// person to look at (mode-*.png).
+// Pictures of the shipped boss, letter, bomb and sequence levels in the middle of play, of
+// level 1's first guided page and its goal page, and of the goal pages of levels 2 and 7,
+// at both screen shapes, saved next to the build for a person to look at (mode-*.png).
 #include "../GameTestSupport.h"
 
 #include "engine/backend/SoftwareRenderer.h"
@@ -46,7 +46,7 @@ TEST_F(ModeScreensTest, MidPlay) {
         for (int i = 0; i < 70; ++i) game->attackBoss();
         frames(20);
         for (int i = 0; i < 3; ++i) game->board.bossList.front()->nextTurn();  // the third one breathes ice
-        shoot("boss", 12);
+        shoot("boss", 27);  // the three shots on their way down
 
         TearDown();
         SetUp();
@@ -72,6 +72,20 @@ TEST_F(ModeScreensTest, MidPlay) {
         SetUp();
         ASSERT_TRUE(buildShipped(1));
         shoot("tutorial0", 45);
+        // The closing goal page, as after the last guided swap.
+        game->board.boardLayer->removeChildByTag(99);
+        game->board.boardLayer->removeChildByTag(1001);
+        game->intro.tutorialJewels.clear();
+        game->intro.tutorialStep = 13;
+        game->showHelpMission();
+        shoot("tutorial13", 45);
+
+        for (int level : {2, 7}) {
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(buildShipped(level));
+            shoot("page" + std::to_string(level), 45);
+        }
     }
 }
 
