@@ -14,3 +14,8 @@ foreach(tool levels assetgen sim)
   endif()
   pq_test_dir(tools/${tool} ${extra})
 endforeach()
+
+# The balance report plays levels, so its tests link the game through it.
+if(TARGET levels_balance)
+  pq_test_dir(tools/balance levels_balance)
+endif()
