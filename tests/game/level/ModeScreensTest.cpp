@@ -26,9 +26,11 @@ protected:
         return game->dismissMission() && settle();
     }
     void shoot(const std::string& name, int after) {
+        frames(after - 1);
+        // Only the last frame is drawn: the picture is of that frame alone.
         engine::SoftwareRenderer software;
         director->setRenderer(&software);
-        frames(after);
+        frames(1);
         std::string path = std::string(PQ_BINARY_DIR) + "/mode-" + name + "-" + std::to_string(frameW) + "x" +
                            std::to_string(frameH) + ".png";
         EXPECT_TRUE(software.savePNG(path)) << path;
@@ -46,7 +48,7 @@ TEST_F(ModeScreensTest, MidPlay) {
         for (int i = 0; i < 70; ++i) game->attackBoss();
         frames(20);
         for (int i = 0; i < 3; ++i) game->board.bossList.front()->nextTurn();  // the third one breathes ice
-        shoot("boss", 27);  // the three shots on their way down
+        shoot("boss", 38);  // the three shots about to land
 
         TearDown();
         SetUp();
