@@ -42,8 +42,10 @@ void GameScene::createBoss() {
                 addChild(boss->healthBar, 30);
             }
             hud.bossLabel = LabelTTF::create("Zizuzo", "qua.ttf", 35);
-            hud.bossLabel->setPosition(Vec2(at.x, VisibleRect::top().y - 30));
-            addChild(hud.bossLabel, 30);
+            if (hud.bossLabel) {
+                hud.bossLabel->setPosition(Vec2(at.x, VisibleRect::top().y - 30));
+                addChild(hud.bossLabel, 30);
+            }
             return;
         }
 }

@@ -60,6 +60,10 @@ void GameScene::createModeObjects() {
         int sequences = std::atoi(map->getProperty("count_sequen").c_str());
         int kinds = std::atoi(map->getProperty("count_jewels").c_str());
         board.sequenBoard = SequenBoard::create();
+        if (!board.sequenBoard) {
+            log("sequence level: the sequence strip could not be built (font \"qua.ttf\" missing?)");
+            return;
+        }
         board.sequenBoard->initData(std::max(0, sequences), std::clamp(kinds, 1, 5));
         board.sequenBoard->setPosition(Vec2(0, -807));
         board.boardLayer->addChild(board.sequenBoard, 30);
@@ -135,6 +139,7 @@ void GameScene::addLetterLabel(Jewel* jewel) {
     if (!jewel || !jewel->letter) return;
     jewel->removeChildByTag(TAG_LETTER);
     LabelTTF* label = LabelTTF::create(*jewel->letter, "qua.ttf", 45);
+    if (!label) return;
     label->enableStroke(Color3B{0, 0, 0}, 1.5f);
     label->setPosition(Vec2(37, 37));
     jewel->addChild(label, 1, TAG_LETTER);
@@ -145,8 +150,7 @@ bool GameScene::clearWord(int c, int r) {
     if (!jewel || !jewel->letter || !jewel->getParent()) return false;
     if (status.lettersLeft > 0) --status.lettersLeft;
     std::string letter = *jewel->letter;
-    if (board.boardLayer) {
-        LabelTTF* flying = LabelTTF::create(letter, "qua.ttf", 50);
+    if (LabelTTF* flying = board.boardLayer ? LabelTTF::create(letter, "qua.ttf", 50) : nullptr) {
         flying->enableStroke(Color3B{0, 0, 0}, 1);
         flying->setPosition(jewel->getPosition());
         board.boardLayer->addChild(flying, 40);
@@ -164,6 +168,7 @@ bool GameScene::clearWord(int c, int r) {
         for (size_t i = 0; i < gameData->letters.size(); ++i) {
             const std::string& ch = gameData->letters[i];
             LabelTTF* probe = LabelTTF::create(ch, "qua.ttf", 30);
+            if (!probe) break;
             log("clear word %c  %d", ch.empty() ? ' ' : ch[0], static_cast<int>(x));
             if (static_cast<int>(i) == index) {
                 log("pos word = %d", static_cast<int>(x));

@@ -139,9 +139,10 @@ void GameScene::showHelpMission() {
     overlay->setPosition(board.boardLayer->convertToNodeSpace(Vec2(0, 0)));
     board.boardLayer->addChild(overlay, 30, TAG_OVERLAY);
     if (intro.tutorialStep == 0) {
-        LabelTTF* text = LabelTTF::create("Swap monster", "qua.ttf", 35);
-        text->setPosition(Vec2(280, board.boardLayer->getPositionY() / s - 261));
-        overlay->addChild(text);
+        if (LabelTTF* text = LabelTTF::create("Swap monster", "qua.ttf", 35)) {
+            text->setPosition(Vec2(280, board.boardLayer->getPositionY() / s - 261));
+            overlay->addChild(text);
+        }
     }
     auto pieceAt = [this](Cell cell) { return getMapJewel(cell.first, cell.second) ? board.jewelGrid[cell.first][cell.second] : nullptr; };
     intro.tutorialJewels.clear();
@@ -198,7 +199,7 @@ void GameScene::showGoalPage() {
         arrow->setRotation(45);
         arrow->runAction(nudgeForever(Vec2(10, 10)));
         text = LabelTTF::create("Clear target", "qua.ttf", 35);
-        text->setPosition(Vec2(208 / s, (top - 153) / s));
+        if (text) text->setPosition(Vec2(208 / s, (top - 153) / s));
     } else {
         intro.tutorialJewels.clear();
         const float v = win.height, w = win.width, L = VisibleRect::left().x;
@@ -208,21 +209,22 @@ void GameScene::showGoalPage() {
         if (currentLevelIndex == 2) {
             arrow->setPosition(Vec2(w / 2 + L, v - 77 - 10));
             text = LabelTTF::create("Collect all chocolate", "qua.ttf", 35);
-            text->setPosition(Vec2(w / 2 + L, v - arrow->getContentSize().height - 77));
+            if (text) text->setPosition(Vec2(w / 2 + L, v - arrow->getContentSize().height - 77));
         } else {
             arrow->setPosition(Vec2(w / 2 + L, v - B - 77 - 80));
             text = LabelTTF::create("Don't let the bubbles touch \n these monsters", "qua.ttf", 35);
-            text->setPosition(Vec2(w / 2 + L, v - B - 77 - 180));
+            if (text) text->setPosition(Vec2(w / 2 + L, v - B - 77 - 180));
         }
     }
     popup->addChild(arrow);
-    popup->addChild(text);
+    if (text) popup->addChild(text);
     popup->touchTarget = this;
     popup->touchCallback = [this] { endHelpMission(); };
-    LabelTTF* touch = LabelTTF::create(kTouchToContinue, "qua.ttf", 25);
-    touch->setPosition(Vec2(popup->getContentSize().width / 2, 40));
-    touch->runAction(blinkForever());
-    popup->addChild(touch);
+    if (LabelTTF* touch = LabelTTF::create(kTouchToContinue, "qua.ttf", 25)) {
+        touch->setPosition(Vec2(popup->getContentSize().width / 2, 40));
+        touch->runAction(blinkForever());
+        popup->addChild(touch);
+    }
     if (Node* parent = board.boardLayer->getParent()) parent->reorderChild(board.boardLayer, 31);
     for (const auto& t : hud.targets) {
         Vec2 screen = t->getParent() ? t->getParent()->convertToWorldSpace(t->getPosition()) : t->getPosition();

@@ -33,6 +33,7 @@ bool SequenBoard::init() {
         addChild(bg);
     }
     remainingLabel = LabelTTF::create("0", "qua.ttf", 45);
+    if (!remainingLabel) return false;  // a strip that cannot show its count is not built
     remainingLabel->enableStroke(Color3B{0, 0, 0}, 1.5f);
     remainingLabel->setPosition(Vec2(77, 0));
     addChild(remainingLabel, 1);
