@@ -2,13 +2,11 @@
 // (TutorialBoard); the level scene is the real thing. This plays the same boards through
 // both and compares them after every step: the shipped level 1 in the headless scene through
 // the simulator core, each page's pair swiped there and swapped in the model, both left to
-// rest, and the tutorial's preparation of the next page written into both. The model
-// follows every order the diagonal slides may take; the scene's rest must be one of them,
-// and the replay goes on from that one. A change to matching, specials, falls or slides
-// in either shows here as a first differing board.
-//
-// The scene does not run the tutorial pages itself yet, so the test writes each page's new
-// pieces into it with the scene's own operations, as the tutorial will.
+// rest, and the tutorial's preparation of the next page made by the scene itself (its
+// tutorial) and by the model. The model follows every order the diagonal slides may take;
+// the scene's board must be one of them, prepared, and the replay goes on from that one. A
+// change to matching, specials, falls, slides or the preparation in either shows here as a
+// first differing board.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -68,24 +66,6 @@ int direction(CellPos from, CellPos to) {
     return to.second > from.second ? JEWEL_MOVE_DOWN : JEWEL_MOVE_UP;
 }
 
-// Writes the model's new and recoloured pieces into the scene, as the tutorial's
-// preparation does: a new plain piece of that colour on the cell, its tile set.
-void writePreparation(GameScene& g, const TutorialBoard& before, const TutorialBoard& after) {
-    for (int c = 0; c < TutorialBoard::kCols; ++c)
-        for (int r = 0; r < TutorialBoard::kRows; ++r) {
-            if (modelCell(before, c, r) == modelCell(after, c, r)) continue;
-            const TutorialBoard::Piece* p = after.piece(c, r);
-            if (!p) continue;
-            if (Jewel* old = g.getJewel(c, r)) {
-                g.setJewel(c, r, nullptr);
-                old->removeFromParent();
-            }
-            int kind = std::countr_zero(p->colours) + 1;
-            if (Jewel* j = g.addJewel(c, r, kind, PieceStyle::Plain, 0))
-                g.setTileIDJewel(j->kind, engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
-        }
-}
-
 class TutorialSceneTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TutorialSceneTest, TheCheckersModelRestsWhereTheLevelSceneRests) {
@@ -119,13 +99,6 @@ TEST_P(TutorialSceneTest, TheCheckersModelRestsWhereTheLevelSceneRests) {
 
     for (int page = 0; page <= levels::kTutorialLinePages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page) + (preferLeft ? ", slides from the left" : ", from the right"));
-        if (page > 0) {
-            TutorialBoard before = model;
-            int ids = 0;
-            levels::prepareTutorialPage(model, page, ids);
-            writePreparation(*scene, before, model);
-            ASSERT_EQ(text(session.view()), text(model)) << "after the preparation";
-        }
         std::vector<TutorialBoard> swapped;
         ASSERT_TRUE(levels::swapTutorialPage(model, page, swapped, error)) << error;
         if (page == levels::kTutorialLinePages) break;  // the colour bomb's page: its colour is chance
@@ -140,6 +113,12 @@ TEST_P(TutorialSceneTest, TheCheckersModelRestsWhereTheLevelSceneRests) {
         std::vector<TutorialBoard> rests;
         ASSERT_TRUE(levels::settleTutorialBoard(swapped[0], rests, error)) << error;
         ASSERT_FALSE(rests.empty());
+        // The scene has prepared the next page by the time it rests; so does each rest of
+        // the model here.
+        for (TutorialBoard& b : rests) {
+            int ids = 0;
+            levels::prepareTutorialPage(b, page + 1, ids);
+        }
         std::string scene = text(session.view());
         const TutorialBoard* same = nullptr;
         std::string outcomes;
@@ -147,7 +126,7 @@ TEST_P(TutorialSceneTest, TheCheckersModelRestsWhereTheLevelSceneRests) {
             if (text(b) == scene) same = &b;
             outcomes += text(b) + "\n";
         }
-        ASSERT_NE(same, nullptr) << "the scene rests on\n" << scene << "\nthe model on one of\n" << outcomes;
+        ASSERT_NE(same, nullptr) << "the scene rests, prepared, on\n" << scene << "\nthe model on one of\n" << outcomes;
         model = *same;
     }
 }

@@ -56,9 +56,10 @@ TEST_F(SimStart, HomePlayMapLevelOneAndTheNextRunKeepsTheSpentLife) {
     ASSERT_EQ(map["levels"].Size(), 60u);
     expectSubset(parse(R"({"number":1,"state":1,"stars":0,"highscore":0})"), map["levels"][0]);
     expectSubset(parse(R"({"number":2,"state":2,"stars":0,"highscore":0})"), map["levels"][1]);
-    // The level plays as with --level: built, its mission popup dismissed, the board ready.
-    expectSubset(parse(R"({"scene":"level","level":1,"gameType":"clear_jewel","gameStatus":0,"limitLeft":30,
-                           "events":{"popups":["mission"]}})"),
+    // The level plays as with --level: built, its mission popup dismissed, the board ready
+    // on the tutorial's first page.
+    expectSubset(parse(R"({"scene":"level","level":1,"gameType":"clear_jewel","gameStatus":0,"limitLeft":40,
+                           "events":{"popups":["mission","tutorial"]},"tutorialStep":0})"),
                  parse(r.lines[2]));
 
     SimResult again = runSim({"--start", "map", "--store", store}, "dump\n");
