@@ -31,8 +31,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int TAG_LETTER = 150001;
-
 float flightSeconds(Vec2 from, Vec2 to) { return std::min(0.7f, from.distance(to) / GameScene::CELL * 0.3f); }
 
 }  // namespace
@@ -137,12 +135,12 @@ void GameScene::moveJewelSequenCathDone(Sprite* sprite, int kind) {
 
 void GameScene::addLetterLabel(Jewel* jewel) {
     if (!jewel || !jewel->letter) return;
-    jewel->removeChildByTag(TAG_LETTER);
+    jewel->removeChildByTag(Jewel::TAG_LETTER);
     LabelTTF* label = LabelTTF::create(*jewel->letter, "qua.ttf", 45);
     if (!label) return;
     label->enableStroke(Color3B{0, 0, 0}, 1.5f);
     label->setPosition(Vec2(37, 37));
-    jewel->addChild(label, 1, TAG_LETTER);
+    jewel->addChild(label, 1, Jewel::TAG_LETTER);
 }
 
 bool GameScene::clearWord(int c, int r) {
@@ -162,7 +160,7 @@ bool GameScene::clearWord(int c, int r) {
     }
     int index = jewel->letterIndex;
     jewel->letter.reset();
-    jewel->removeChildByTag(TAG_LETTER);
+    jewel->removeChildByTag(Jewel::TAG_LETTER);
     if (hud.topPanel && gameData) {
         float x = 150;
         for (size_t i = 0; i < gameData->letters.size(); ++i) {

@@ -36,7 +36,6 @@ namespace {
 
 using Cell = std::pair<int, int>;
 
-constexpr int TAG_OVERLAY = 99, TAG_ARROW = 1001;
 constexpr int LAST_SWAP_PAGE = 12, GOAL_PAGE = 13;
 const char* const kTouchToContinue = "Touch to continue!";
 
@@ -86,7 +85,7 @@ Action* nudgeForever(Vec2 by) {
 
 void GameScene::nextHint() {
     if (currentLevelIndex != 1 || !board.boardLayer) return;
-    if (hasPush() || hasCollectAllJewel() || board.boardLayer->getChildByTag(TAG_OVERLAY)) return;
+    if (hasPush() || hasCollectAllJewel() || board.boardLayer->getChildByTag(GameScene::TAG_TUTORIAL_OVERLAY)) return;
     if (intro.tutorialStep > GOAL_PAGE || !intro.tutorialPending) return;
     intro.tutorialPending = false;
     setLockUpdate();
@@ -137,7 +136,7 @@ void GameScene::showHelpMission() {
     Size win = Director::getInstance()->getWinSize();
     LayerColor* overlay = LayerColor::create(Color4B{0, 0, 0, 130}, win.width / s, win.height / s);
     overlay->setPosition(board.boardLayer->convertToNodeSpace(Vec2(0, 0)));
-    board.boardLayer->addChild(overlay, 30, TAG_OVERLAY);
+    board.boardLayer->addChild(overlay, 30, GameScene::TAG_TUTORIAL_OVERLAY);
     if (intro.tutorialStep == 0) {
         if (LabelTTF* text = LabelTTF::create("Swap monster", "qua.ttf", 35)) {
             text->setPosition(Vec2(280, board.boardLayer->getPositionY() / s - 261));
@@ -160,7 +159,7 @@ void GameScene::showHelpMission() {
         arrow->setPosition((pair[0]->getPosition() + pair[1]->getPosition()) * 0.5f);
         if (pair[0]->col != pair[1]->col) arrow->setRotation(90);
         arrow->setOpacity(0);
-        board.boardLayer->addChild(arrow, 31, TAG_ARROW);
+        board.boardLayer->addChild(arrow, 31, GameScene::TAG_TUTORIAL_ARROW);
         arrow->runAction(Sequence::create({DelayTime::create(1.0f), FadeIn::create(0.2f)}));
         arrow->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.1f, 1.2f),
                                                                  ScaleTo::create(0.1f, 1.5f), ScaleTo::create(0.2f, 1.0f),

@@ -97,8 +97,8 @@ TEST_F(LevelOneTest, OnlyThePagesPairAnswersTheFinger) {
     ASSERT_EQ(game->intro.tutorialJewels.size(), 2u) << "page 0 names (4, 4) and (4, 5)";
     EXPECT_EQ(game->intro.tutorialJewels[0].get(), at(4, 4));
     EXPECT_EQ(game->intro.tutorialJewels[1].get(), at(4, 5));
-    EXPECT_NE(game->board.boardLayer->getChildByTag(99), nullptr) << "the dimming overlay";
-    EXPECT_NE(game->board.boardLayer->getChildByTag(1001), nullptr) << "the arrow";
+    EXPECT_NE(game->board.boardLayer->getChildByTag(GameScene::TAG_TUTORIAL_OVERLAY), nullptr) << "the dimming overlay";
+    EXPECT_NE(game->board.boardLayer->getChildByTag(GameScene::TAG_TUTORIAL_ARROW), nullptr) << "the arrow";
     const int moves = game->status.limitLeft;
     struct Try {
         const char* what;

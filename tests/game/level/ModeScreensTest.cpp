@@ -75,8 +75,8 @@ TEST_F(ModeScreensTest, MidPlay) {
         ASSERT_TRUE(buildShipped(1));
         shoot("tutorial0", 45);
         // The closing goal page, as after the last guided swap.
-        game->board.boardLayer->removeChildByTag(99);
-        game->board.boardLayer->removeChildByTag(1001);
+        game->board.boardLayer->removeChildByTag(GameScene::TAG_TUTORIAL_OVERLAY);
+        game->board.boardLayer->removeChildByTag(GameScene::TAG_TUTORIAL_ARROW);
         game->intro.tutorialJewels.clear();
         game->intro.tutorialStep = 13;
         game->showHelpMission();

@@ -121,7 +121,7 @@ TEST_F(ModesTest, ALetterUnderIceIsFreedOnlyByALaterHit) {
     ASSERT_EQ(game->status.lettersLeft, 2);
     ASSERT_TRUE(at(3, 3)->letter.has_value());
     EXPECT_EQ(at(3, 3)->letter.value_or(""), "A");
-    EXPECT_NE(at(3, 3)->getChildByTag(150001), nullptr) << "the letter is drawn on its piece";
+    EXPECT_NE(at(3, 3)->getChildByTag(Jewel::TAG_LETTER), nullptr) << "the letter is drawn on its piece";
     const engine::Vec2 cell(3, 3);
     std::vector<int> left;
     for (int hit = 0; hit < 3; ++hit) {
@@ -144,7 +144,7 @@ TEST_F(ModesTest, ALetterPieceTurnedSpecialFreesItsLetterOnce) {
     game->setEffectJewel(j, PieceStyle::ColumnStripe);
     EXPECT_EQ(game->status.lettersLeft, 0);
     EXPECT_FALSE(j->letter.has_value());
-    EXPECT_EQ(j->getChildByTag(150001), nullptr);
+    EXPECT_EQ(j->getChildByTag(Jewel::TAG_LETTER), nullptr);
     game->clearEffect(engine::Vec2(6, 6), engine::Vec2(6, 6), j->kind);
     EXPECT_EQ(game->status.lettersLeft, 0);
     frames(1);
