@@ -147,7 +147,8 @@ TEST_F(ModesTest, ALetterPieceTurnedSpecialFreesItsLetterOnce) {
     EXPECT_EQ(j->getChildByTag(Jewel::TAG_LETTER), nullptr);
     game->clearEffect(engine::Vec2(6, 6), engine::Vec2(6, 6), j->kind);
     EXPECT_EQ(game->status.lettersLeft, 0);
-    frames(1);
+    // The level end first sets off the specials on the board (this stripe among them).
+    settle();
     EXPECT_NE(game->status.gameStatus, GameStatus::Playing) << "every letter freed wins";
 }
 
