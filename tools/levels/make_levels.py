@@ -177,14 +177,15 @@ FULL = """
 # Each 960-point slice of the world map holds ten levels (1-10 in the bottom one, 11-20 in
 # the next, ...), since the map opens on the slice of the level reached by counting tens.
 # Three winding courses take turns; each keeps its buttons clear of one another, of the
-# screen's edges and of the heart and settings buttons in the top corners.
+# screen's edges and of the heart and settings buttons in the top corners; a slice's
+# first level stands clear of them even seen from the slice below on a taller screen.
 SLICE_COURSES = (
     ((300, 45), (450, 105), (520, 260), (380, 330), (230, 300),
      (100, 420), (170, 580), (320, 640), (450, 740), (330, 830)),
     ((340, 45), (180, 90), (110, 250), (250, 330), (400, 280),
      (530, 360), (420, 510), (270, 580), (140, 700), (285, 820)),
-    ((220, 45), (360, 120), (510, 180), (470, 340), (320, 300),
-     (170, 240), (90, 400), (230, 510), (390, 600), (260, 760)),
+    ((300, 45), (430, 160), (545, 310), (410, 380), (270, 300),
+     (140, 400), (230, 600), (380, 560), (420, 720), (285, 810)),
 )
 
 

@@ -154,16 +154,22 @@ TEST_F(MapTest, TheLevelReachedStandsInSightAndClearOfTheCornerButtons) {
             // Up to position 10 the map opens where it was left (here the bottom), which
             // leaves level 11 just above the screen.
             if (reached == 10) continue;
-            Level* l = map->getLevels()[static_cast<size_t>(reached)].get();
-            ASSERT_NE(l->getParent(), nullptr) << "level " << reached + 1 << " at " << w << "x" << h;
-            ASSERT_EQ(map->avatar->getParent(), l);
-            for (float x : {-52.f, -26.f, 0.f, 26.f, 52.f}) {
-                for (float y : {-40.f, -5.f, 31.f, 66.f, 102.f}) {
-                    engine::Vec2 p = l->convertToWorldSpace(engine::Vec2(x, y));
-                    EXPECT_TRUE(visible.containsPoint(p))
-                        << "level " << reached + 1 << " at " << w << "x" << h << ": (" << x << ", " << y << ") off screen";
-                    EXPECT_FALSE(map->hudTakes(p))
-                        << "level " << reached + 1 << " at " << w << "x" << h << ": (" << x << ", " << y << ") under a button";
+            ASSERT_EQ(map->avatar->getParent(), map->getLevels()[static_cast<size_t>(reached)].get());
+            // The avatar's level, and the next one when it stands in the same piece or the
+            // taller screen shows the foot of the piece above.
+            for (int at : {reached, reached + 1}) {
+                if (at == 60 || (at != reached && at / 10 != reached / 10 && h == 960)) continue;
+                Level* l = map->getLevels()[static_cast<size_t>(at)].get();
+                ASSERT_NE(l->getParent(), nullptr) << "level " << at + 1 << " at " << w << "x" << h;
+                float foot = at == reached ? -40.f : 0.f;  // the avatar hangs below the foot
+                for (float x : {-52.f, -26.f, 0.f, 26.f, 52.f}) {
+                    for (float y : {foot, 31.f, 66.f, 102.f}) {
+                        engine::Vec2 p = l->convertToWorldSpace(engine::Vec2(x, y));
+                        EXPECT_TRUE(visible.containsPoint(p)) << "level " << at + 1 << " at " << w << "x" << h
+                                                              << ": (" << x << ", " << y << ") off screen";
+                        EXPECT_FALSE(map->hudTakes(p)) << "level " << at + 1 << " at " << w << "x" << h << ": ("
+                                                       << x << ", " << y << ") under a button";
+                    }
                 }
             }
         }
