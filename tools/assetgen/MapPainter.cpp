@@ -29,15 +29,16 @@ constexpr double kSliceH = 960;
 constexpr double kStripH = kSlices * kSliceH;
 constexpr double kButtonFace = 46;  // from a button's bottom to the middle of its face
 
-// The six landscapes from the bottom of the strip up, two slices each (the snow
-// fields get three): meadow, forest, beach, candy land, autumn, snow.
+// The six landscapes from the bottom of the strip up, one slice (ten levels) each:
+// meadow, forest, beach, candy land, autumn, snow. Past the snow the lands come round
+// again along the road that goes on beyond the last level.
 enum class Land { Meadow, Forest, Beach, Candy, Autumn, Snow };
 
 Land landAt(double y) {
     int slice = std::clamp(static_cast<int>((kStripH - y) / kSliceH), 0, kSlices - 1);
-    static const Land lands[kSlices] = {Land::Meadow, Land::Meadow, Land::Forest, Land::Forest,
-                                        Land::Beach,  Land::Beach,  Land::Candy,  Land::Candy,
-                                        Land::Autumn, Land::Autumn, Land::Snow,   Land::Snow,
+    static const Land lands[kSlices] = {Land::Meadow, Land::Forest, Land::Beach,  Land::Candy,
+                                        Land::Autumn, Land::Snow,   Land::Snow,   Land::Meadow,
+                                        Land::Forest, Land::Beach,  Land::Candy,  Land::Autumn,
                                         Land::Snow};
     return lands[slice];
 }
@@ -87,7 +88,7 @@ Decor::Kind pickKind(Land land, Dice& dice) {
     case Land::Autumn:
         return r < 45 ? Decor::Autumn : r < 60 ? Decor::Pine : r < 80 ? Decor::Bush : Decor::Mushroom;
     case Land::Snow:
-        return r < 55 ? Decor::SnowPine : r < 70 ? Decor::Snowman : Decor::Pebble;
+        return r < 60 ? Decor::SnowPine : r < 67 ? Decor::Snowman : Decor::Pebble;
     }
     return Decor::Bush;
 }
@@ -117,7 +118,18 @@ double reach(const Decor& d) {
     }
 }
 
-std::vector<Decor> layOut(const std::vector<MapPainter::Point>& road) {
+// Keeps scenery off a spot that something else is drawn on (the road's end sign).
+struct Clearing {
+    double x, y, radius;
+};
+
+bool inClearing(const std::vector<Clearing>& clear, double x, double y, double size) {
+    for (const Clearing& c : clear)
+        if (std::hypot(c.x - x, c.y - y) < c.radius + size * 0.4) return true;
+    return false;
+}
+
+std::vector<Decor> layOut(const std::vector<MapPainter::Point>& road, const std::vector<Clearing>& clearings) {
     std::vector<Decor> out;
     Dice dice(2024);
     // Big pieces first, kept well clear of the road: mountains at the snow edges,
@@ -132,6 +144,10 @@ std::vector<Decor> layOut(const std::vector<MapPainter::Point>& road) {
         double size = sizeOf(kind, dice);
         double x = dice.unit() < 0.5 ? dice.range(-40, 120) : dice.range(520, 680);
         if (distanceToRoad(road, x, y) < size * 0.55 + 50) continue;
+        if (inClearing(clearings, x, y, size)) continue;
+        bool overlaps = false;
+        for (const Decor& o : out) overlaps = overlaps || std::hypot(o.x - x, o.y - y) < (size + o.size) * 0.6;
+        if (overlaps) continue;
         out.push_back({kind, x, y, size, dice.below(4)});
     }
     for (int i = 0; i < 2600; ++i) {
@@ -141,6 +157,10 @@ std::vector<Decor> layOut(const std::vector<MapPainter::Point>& road) {
         double size = sizeOf(kind, dice);
         double clear = 58 + size * (kind == Decor::Flower || kind == Decor::Pebble || kind == Decor::Shell ? 0.2 : 0.4);
         if (distanceToRoad(road, x, y) < clear) continue;
+        // A tree's crown stands well above its foot: keep it off the road and its buttons too.
+        bool tall = size >= 90 && kind != Decor::Pond && kind != Decor::Peak;
+        if (tall && distanceToRoad(road, x, y - size * 0.7) < size * 0.45 + 50) continue;
+        if (inClearing(clearings, x, y, size)) continue;
         bool crowded = false;
         for (const Decor& o : out) {
             double need = (size + o.size) * (o.kind == Decor::Pond || o.kind == Decor::Peak ? 0.55 : 0.33);
@@ -289,6 +309,69 @@ void drawRoad(cairo_t* cr, const std::vector<MapPainter::Point>& pts) {
     }
 }
 
+// Where the road is closed for now: a little way above the last level's button.
+struct RoadEnd {
+    bool shown = false;
+    MapPainter::Point barrier{0, 0};  // on the road's centre line
+    MapPainter::Point sign{0, 0};     // the foot of the signpost beside the road
+};
+
+RoadEnd roadEnd(const std::vector<MapPainter::Point>& levels, const std::vector<MapPainter::Point>& road) {
+    RoadEnd end;
+    if (levels.empty()) return end;
+    double at = levels.back().y - kButtonFace - 330;
+    for (const auto& p : road) {
+        if (p.y > at) continue;
+        end.shown = at > 0;
+        end.barrier = p;
+        double side = p.x < 320 ? 1 : -1;
+        end.sign = {std::clamp(p.x + side * 165, 105.0, 535.0), p.y + 40};
+        break;
+    }
+    return end;
+}
+
+// A striped plank on two legs across the road, and a signpost that promises more.
+void drawRoadEnd(cairo_t* cr, const Studio& studio, const RoadEnd& end) {
+    double bx = end.barrier.x, by = end.barrier.y;
+    paint::shadow(cr, bx, by + 14, 62, 9, 0.3);
+    for (double dx : {-40.0, 40.0}) {
+        paint::roundedRect(cr, bx + dx - 5, by - 26, 10, 40, 3);
+        paint::cartoon(cr, Rgb::hex(0x8a5a2b), by - 26, by + 14, 2.5);
+    }
+    paint::roundedRect(cr, bx - 58, by - 40, 116, 22, 6);
+    cairo_path_t* plank = cairo_copy_path(cr);
+    paint::cartoon(cr, ink::white, by - 40, by - 18, 0);
+    cairo_save(cr);
+    cairo_append_path(cr, plank);
+    cairo_clip(cr);
+    for (double x = bx - 70; x < bx + 70; x += 28) {
+        cairo_move_to(cr, x, by - 18);
+        cairo_line_to(cr, x + 14, by - 18);
+        cairo_line_to(cr, x + 28, by - 40);
+        cairo_line_to(cr, x + 14, by - 40);
+        cairo_close_path(cr);
+    }
+    paint::color(cr, ink::red);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_append_path(cr, plank);
+    paint::stroke(cr, ink::outline, 3);
+    cairo_path_destroy(plank);
+
+    double sx = end.sign.x, sy = end.sign.y;
+    paint::shadow(cr, sx, sy, 30, 8, 0.3);
+    paint::roundedRect(cr, sx - 7, sy - 70, 14, 72, 4);
+    paint::cartoon(cr, Rgb::hex(0x8a5a2b), sy - 70, sy, 2.5);
+    paint::roundedRect(cr, sx - 95, sy - 160, 190, 100, 16);
+    paint::cartoon(cr, ink::wood, sy - 160, sy - 60, 4);
+    paint::roundedRect(cr, sx - 85, sy - 151, 170, 82, 10);
+    paint::stroke(cr, Rgb::hex(0x8a5a2b), 2, 0.6);
+    Lettering big = paint::fit(cr, studio.lettering(30, ink::white, ink::cream, 4), "MORE LEVELS", 160);
+    paint::text(cr, big, "MORE LEVELS", sx, sy - 130);
+    paint::text(cr, studio.lettering(34, ink::gold, ink::orange, 4), "SOON!", sx, sy - 91);
+}
+
 void ground(cairo_t* cr, double top) {
     cairo_rectangle(cr, 0, top, 640, kSliceH);
     cairo_pattern_t* pat = cairo_pattern_create_linear(0, 0, 0, kStripH);
@@ -386,7 +469,14 @@ void MapPainter::paint(Studio& studio) const {
 void MapPainter::slices(Studio& studio) const {
     std::vector<Point> levels = readLevels(studio.dataDir + "/map.json");
     std::vector<Point> line = road(levels);
-    std::vector<Decor> decor = layOut(line);
+    RoadEnd end = roadEnd(levels, line);
+    std::vector<Clearing> clearings;
+    if (end.shown) {
+        clearings.push_back({end.barrier.x, end.barrier.y - 10, 80});
+        clearings.push_back({end.sign.x, end.sign.y - 90, 120});
+        clearings.push_back({end.sign.x, end.sign.y + 40, 90});  // tall trees in front would hide it
+    }
+    std::vector<Decor> decor = layOut(line, clearings);
     for (int s = 0; s < kSlices; ++s) {
         double top = kStripH - (s + 1) * kSliceH, bottom = top + kSliceH;
         Canvas c(640, static_cast<int>(kSliceH));
@@ -406,6 +496,7 @@ void MapPainter::slices(Studio& studio) const {
             bool flat = d.kind == Decor::Pond || d.kind == Decor::Peak;
             if (!flat && d.y - reach(d) < bottom + 20 && d.y + 30 > top - 20) drawDecor(cr, d);
         }
+        if (end.shown && end.sign.y - 170 < bottom && end.sign.y + 30 > top) drawRoadEnd(cr, studio, end);
         char name[64];
         std::snprintf(name, sizeof name, "world_map/%03d_map_slice.png", s);
         studio.sink.png(name, c);

@@ -1,10 +1,12 @@
 // The world map: thirteen 640 x 960 slices that join into one 12480-point strip
 // (slice 000 at the bottom, as the map's table fills from the bottom up), with one
-// winding road from the first level at the bottom to the last at the top through
-// six landscapes. When the data directory holds "map.json" the road runs through
-// every level button (a level at (x, y) of the file has its button's bottom there
-// and its face 46 points above); without it the road follows defaultRoadX. Also the
-// level buttons (open and locked), their stars, the heart and mail buttons.
+// winding road from the bottom of the strip to its top through six landscapes, one a
+// slice. When the data directory holds "map.json" the road runs
+// through every level button (a level at (x, y) of the file has its button's bottom
+// there and its face 46 points above), is closed a little above the last one by a
+// barrier with a "more levels soon" sign, and winds on through the lands to come;
+// without it the road follows defaultRoadX. Also the level buttons (open and locked),
+// their stars, the heart and mail buttons.
 #pragma once
 
 #include <string>

@@ -15,7 +15,6 @@ border row are given as `spawners=[col, ...]`. Entry cells default to the top op
 of every column; `gen` lists extra (col, row) cells.
 """
 import json
-import math
 import os
 import xml.etree.ElementTree as ET
 
@@ -178,11 +177,26 @@ FULL = """
 ........"""
 
 
+# Each 960-point slice of the world map holds ten levels (1-10 in the bottom one, 11-20 in
+# the next, ...), since the map opens on the slice of the level reached by counting tens.
+# Three winding courses take turns; each keeps its buttons clear of one another, of the
+# screen's edges and of the heart and settings buttons in the top corners; a slice's
+# first level stands clear of them even seen from the slice below on a taller screen.
+SLICE_COURSES = (
+    ((300, 45), (450, 105), (520, 260), (380, 330), (230, 300),
+     (100, 420), (170, 580), (320, 640), (450, 740), (330, 830)),
+    ((340, 45), (180, 90), (110, 250), (250, 330), (400, 280),
+     (530, 360), (420, 510), (270, 580), (140, 700), (285, 820)),
+    ((300, 45), (430, 160), (545, 310), (410, 380), (270, 300),
+     (140, 400), (230, 600), (380, 560), (420, 720), (285, 810)),
+)
+
+
 def path_point(n):
-    """Where level n stands on the world map: a winding path from the bottom up."""
-    up = 170 + (n - 1) * 200
-    x = 320 + 185 * math.sin((n - 1) * 0.62)
-    return int(round(x)), 12480 - up
+    """Where level n's button stands on the world map (x, and y down from the map's top)."""
+    piece, k = divmod(n - 1, 10)
+    x, up = SLICE_COURSES[piece % len(SLICE_COURSES)][k]
+    return x, 12480 - (piece * 960 + up)
 
 
 def main():

@@ -55,7 +55,7 @@ for size in 640x960 720x1280; do
   shot map-middle --store "$scratch/middle-$size.sqlite" --start map --frames 45
   shot map-settings --store "$scratch/middle-$size.sqlite" --start map --frames 45 --tap "20:565,$(( top - 75 ))"
   progress "$scratch/popup-$size.sqlite"
-  shot level-popup --store "$scratch/popup-$size.sqlite" --start map --frames 90 --tap "20:$(level_point 12)"
+  shot level-popup --store "$scratch/popup-$size.sqlite" --start map --frames 90 --tap "20:$(level_point 22)"
   seed "$scratch/nolives-$size.sqlite" life=0 last_time=$now.0 no_life=1
   shot lives-popup-empty --store "$scratch/nolives-$size.sqlite" --start map --frames 70
   seed "$scratch/credited-$size.sqlite" life=0 last_time=$(( now - 1000 )).0 no_life=1

@@ -15,6 +15,7 @@
 #include "game/app/Config.h"
 #include "game/app/SplashScene.h"
 #include "engine/ui/Menu.h"
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -79,13 +80,13 @@ TEST_F(MapTest, EveryLevelOfTheDescriptionGetsAButtonAndOnlyLevelOneStartsOpen) 
     ASSERT_EQ(map->getLevels().size(), 60u);
     EXPECT_EQ(level(1)->state, 1);
     EXPECT_EQ(level(2)->state, 2);
-    EXPECT_EQ(level(1)->mapPosition, engine::Vec2(320, 12480 - 12310));
+    EXPECT_EQ(level(1)->mapPosition, engine::Vec2(300, 45));
     // Only the pieces in sight are cells; level 1 stands in piece 0, the bottom one.
     auto* piece = dynamic_cast<MapPiece*>(level(1)->getParent());
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->index, 0);
     EXPECT_EQ(piece->getZOrder(), 13);
-    EXPECT_EQ(level(1)->getPosition(), engine::Vec2(320, 170));
+    EXPECT_EQ(level(1)->getPosition(), engine::Vec2(300, 45));
     EXPECT_EQ(level(60)->getParent(), nullptr) << "the top of the map is out of sight";
 }
 
@@ -114,12 +115,73 @@ TEST_F(MapTest, TheMapOpensAtTheLevelReachedOrWhereItWasLeft) {
     }
 }
 
+// The map opens on the piece of the level reached counted in tens, so the description
+// file must put levels 1-10 in piece 0, 11-20 in piece 1 and so on, buttons (with the
+// stars on top and the avatar hanging below the foot) apart and inside the screen.
+TEST_F(MapTest, EachPieceHoldsTenLevelsWhoseButtonsKeepApart) {
+    openMap();
+    const auto& levels = map->getLevels();
+    ASSERT_EQ(levels.size(), 60u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        engine::Vec2 a = levels[i]->mapPosition;
+        int piece = static_cast<int>(std::ceil(a.y / MAP_SLICE_HEIGHT)) - 1;
+        EXPECT_EQ(piece, static_cast<int>(i / 10)) << "level " << i + 1;
+        float inPiece = a.y - static_cast<float>(piece) * MAP_SLICE_HEIGHT;
+        EXPECT_GE(inPiece - 40, 0) << "level " << i + 1 << ": the avatar would hang into the piece below";
+        EXPECT_LE(inPiece + 102, 960) << "level " << i + 1 << ": the stars would leave the screen";
+        EXPECT_GE(a.x - 52, 20) << "level " << i + 1;
+        EXPECT_LE(a.x + 52, 620) << "level " << i + 1;
+        for (size_t j = i + 1; j < levels.size(); ++j) {
+            engine::Vec2 b = levels[j]->mapPosition;
+            EXPECT_TRUE(std::fabs(a.x - b.x) >= 104 || std::fabs(a.y - b.y) >= 142)
+                << "levels " << i + 1 << " and " << j + 1 << " overlap";
+        }
+    }
+}
+
+TEST_F(MapTest, TheLevelReachedStandsInSightAndClearOfTheCornerButtons) {
+    for (auto [w, h] : {std::pair{640, 960}, std::pair{720, 1280}}) {
+        director->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        director->setDesignResolutionSize(640, static_cast<float>(h * 640 / w), engine::ResolutionPolicy::ExactFit);
+        engine::VisibleRect::reset();
+        engine::Rect visible = engine::VisibleRect::getVisibleRect();
+        for (int reached = 0; reached < 60; ++reached) {
+            // Back from level reached + 1 (or, at first start, that level is the open one).
+            currentLevelIndex = reached + 1;
+            offsetY = 0;
+            openMap();
+            ASSERT_EQ(lastLevelSuccess, reached);
+            // Up to position 10 the map opens where it was left (here the bottom), which
+            // leaves level 11 just above the screen.
+            if (reached == 10) continue;
+            ASSERT_EQ(map->avatar->getParent(), map->getLevels()[static_cast<size_t>(reached)].get());
+            // The avatar's level, and the next one when it stands in the same piece or the
+            // taller screen shows the foot of the piece above.
+            for (int at : {reached, reached + 1}) {
+                if (at == 60 || (at != reached && at / 10 != reached / 10 && h == 960)) continue;
+                Level* l = map->getLevels()[static_cast<size_t>(at)].get();
+                ASSERT_NE(l->getParent(), nullptr) << "level " << at + 1 << " at " << w << "x" << h;
+                float foot = at == reached ? -40.f : 0.f;  // the avatar hangs below the foot
+                for (float x : {-52.f, -26.f, 0.f, 26.f, 52.f}) {
+                    for (float y : {foot, 31.f, 66.f, 102.f}) {
+                        engine::Vec2 p = l->convertToWorldSpace(engine::Vec2(x, y));
+                        EXPECT_TRUE(visible.containsPoint(p)) << "level " << at + 1 << " at " << w << "x" << h
+                                                              << ": (" << x << ", " << y << ") off screen";
+                        EXPECT_FALSE(map->hudTakes(p)) << "level " << at + 1 << " at " << w << "x" << h << ": ("
+                                                       << x << ", " << y << ") under a button";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MapTest, AfterWinningLevelSevenTheAvatarStandsOnItAndItsStarsGrowIn) {
     wonUpTo(6);
     saveMap(7, 3, 5000, false);
     currentLevelIndex = 7;
     currentLevelSuccess = 7;
-    offsetY = -960;  // level 7 stands in the second piece
+    offsetY = 0;  // level 7 stands in the bottom piece
     openMap();
     EXPECT_EQ(lastLevelSuccess, 6);
     EXPECT_EQ(map->avatar->getParent(), level(7));
@@ -339,22 +401,22 @@ TEST_F(MapTest, BackGoesHomeAndTheFoldedSwitchIgnoresTaps) {
 }
 
 TEST_F(MapTest, TheHeartWinsOverALevelScrolledUnderIt) {
-    wonUpTo(7);
+    wonUpTo(11);
     store()->setIntegerForKey(keys::LIFE, 3);
     offsetY = 0;
     openMap();
-    // Level 8 stands at (148, 1570): scrolled so that its button lies under the heart, and
+    // Level 12 stands at (180, 1050): scrolled so that its button lies under the heart, and
     // its piece re-entering the stage after the heart's menu.
     map->getTable()->setContentOffset(engine::Vec2(0, -5000));
     frames(1);
-    map->getTable()->setContentOffset(engine::Vec2(0, -(1570 - 880)));
+    map->getTable()->setContentOffset(engine::Vec2(0, -(1050 - 880)));
     frames(1);
-    ASSERT_NE(level(8)->getParent(), nullptr);
-    engine::Vec2 onBoth(148, 905);
+    ASSERT_NE(level(12)->getParent(), nullptr);
+    engine::Vec2 onBoth(180, 905);
     ASSERT_TRUE(map->hudTakes(onBoth));
     tap(onBoth);
     EXPECT_EQ(map->popupKind(), "store");
-    EXPECT_EQ(currentLevelIndex, 1) << "level 8 was not touched";
+    EXPECT_EQ(currentLevelIndex, 1) << "level 12 was not touched";
 }
 
 TEST_F(MapTest, ABrokenDescriptionFileGivesAMapWithoutThoseButtons) {

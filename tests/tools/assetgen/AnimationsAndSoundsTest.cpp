@@ -1,9 +1,10 @@
 // The generated skeletons play every animation the game names with real motion, the
 // boss's attack carries its events and its death fades out; the sounds are short and
 // in range, the tune loops without a click, and a missing encoder fails loudly; the
-// world-map road runs through every level button.
+// world-map road runs through every level button, and past no other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -181,6 +182,41 @@ TEST(WorldMapRoad, RunsThroughEveryButtonFaceAndStaysOnTheMap) {
         EXPECT_LT(p.x, 580);
     }
     EXPECT_TRUE(assetgen::MapPainter::readLevels("/nonexistent/map.json").empty());
+}
+
+// On the shipped map the road meets each button on its way from the level before to the
+// level after, and nowhere else: a course that doubles back under another button would
+// read as a wrong turn.
+TEST(WorldMapRoad, OnTheShippedMapTouchesEachButtonOnlyBetweenItsNeighbours) {
+    std::vector<assetgen::MapPainter::Point> levels =
+        assetgen::MapPainter::readLevels(std::string(PQ_DATA_DIR) + "/map.json");
+    ASSERT_EQ(levels.size(), 60u);
+    std::vector<assetgen::MapPainter::Point> road = assetgen::MapPainter::road(levels);
+    // Where the road passes each button's face, in road order.
+    std::vector<size_t> at;
+    size_t from = 0;
+    for (const auto& l : levels) {
+        size_t best = from;
+        for (size_t k = from; k < road.size(); ++k)
+            if (std::hypot(road[k].x - l.x, road[k].y - (l.y - 46)) < std::hypot(road[best].x - l.x, road[best].y - (l.y - 46)))
+                best = k;
+        EXPECT_LT(std::hypot(road[best].x - l.x, road[best].y - (l.y - 46)), 1.0) << "level " << at.size() + 1;
+        at.push_back(best);
+        from = best;
+    }
+    for (size_t j = 0; j < levels.size(); ++j) {
+        size_t after = j + 1 < levels.size() ? at[j + 1] : road.size();
+        size_t before = j > 0 ? at[j - 1] : 0;
+        for (size_t k = 0; k < road.size(); ++k) {
+            // The road is 80 wide; the button 104 x 96 on its foot, stars 6 above it.
+            double dx = std::max(std::fabs(road[k].x - levels[j].x) - 52, 0.0);
+            double dy = std::max({levels[j].y - 102 - road[k].y, road[k].y - levels[j].y, 0.0});
+            if (std::hypot(dx, dy) >= 40) continue;
+            EXPECT_TRUE(k > before && k < after)
+                << "the road passes level " << j + 1 << " at " << road[k].x << ", " << road[k].y;
+            if (!(k > before && k < after)) break;
+        }
+    }
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ protected:
 };
 
 // On the 640 x 960 screen of the simulator: the home screen's middle is scaled by 562/770,
-// so its play button (top - 750) stands at y 153; level 1's button at (320, 170) reaches up
-// to 266 and level 2's stands at (427, 370).
+// so its play button (top - 750) stands at y 153; level 1's button at (300, 45) reaches up
+// to 141 and level 2's stands at (450, 105).
 constexpr const char* kPlay = "touch 320 153\n";
-constexpr const char* kLevel1 = "touch 320 210\n";
-constexpr const char* kLevel2 = "touch 427 410\n";
+constexpr const char* kLevel1 = "touch 300 85\n";
+constexpr const char* kLevel2 = "touch 450 145\n";
 
 TEST_F(SimStart, WithoutStartTheDumpIsAsBefore) {
     SimResult r = runSim({"--level-file", fixture("line.tmx")}, "dump\n");
@@ -123,9 +123,9 @@ TEST_F(SimStart, ALevelWonFromTheMapIsRecordedAndTheMapShowsItOnTheWayBack) {
         saveMap(2, 2, 800, false);
         engine::UserDefault::destroyInstance();
     }
-    // Level 3 stands at (495, 570); the victory popup's home button is the second button
+    // Level 3 stands at (520, 260); the victory popup's home button is the second button
     // showing the pause picture (the first is the pause button under it).
-    std::string script = "touch 495 610\nwait 2\ndump\nbot 200 greedy\nwait 5\nbutton pause_up.png 2\nwait 2\ndump\n";
+    std::string script = "touch 520 300\nwait 2\ndump\nbot 200 greedy\nwait 5\nbutton pause_up.png 2\nwait 2\ndump\n";
     SimResult r = runSim({"--start", "map", "--store", store, "--seed", "1"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 2u) << r.out;
