@@ -2,7 +2,9 @@
 #include "../GameTestSupport.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Director.h"
 #include "game/app/Config.h"
 #include "game/app/GameApplication.h"
@@ -186,6 +188,27 @@ TEST_F(AppTest, AFramedPopupsButtonsAreFoundByTheirPictureAndPressedByATouch) {
     frames(1);
     EXPECT_EQ(pressed[2], 1);
     EXPECT_EQ(pressed[0] + pressed[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One call ends every service, the game's sound switches included: the next run of the
+// game (or the next test) reads them again from its own store.
+TEST_F(AppTest, AServiceResetDropsTheSoundSwitchesWithTheStore) {
+    engine::UserDefault::getInstance()->setBoolForKey("sound_bg", false);
+    Config* before = Config::getConfig();
+    before->init();
+    ASSERT_FALSE(before->musicOn);
+    engine::resetServices();
+    // A fresh store after the reset: the switches come back at their defaults.
+    engine::FileUtils::getInstance()->setWritablePath(dir);
+    engine::UserDefault::getInstance()->setStoreFile(dir + "other.sqlite");
+    EXPECT_TRUE(Config::getConfig()->musicOn);
+    EXPECT_TRUE(Config::getConfig()->effectsOn);
+    director = engine::Director::getInstance();
+    director->setRenderer(&renderer);
 }
 
 }  // namespace
