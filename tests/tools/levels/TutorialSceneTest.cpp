@@ -28,18 +28,26 @@ namespace {
 using levels::TutorialBoard;
 using CellPos = TutorialBoard::CellPos;
 
+// "kind/style", written to a stream: GCC 12 at -O3 misreads the same text built with
+// operator+ on temporaries (a false -Wrestrict).
+std::string pieceText(int kind, int style) {
+    std::ostringstream o;
+    o << kind << '/' << style;
+    return o.str();
+}
+
 // One cell as "kind/style" ("." for none, "?" for a colour still open in the model).
 std::string modelCell(const TutorialBoard& b, int c, int r) {
     const TutorialBoard::Piece* p = b.piece(c, r);
     if (!p) return ".";
-    if (p->colours == 0) return "80/" + std::to_string(p->style);
+    if (p->colours == 0) return pieceText(80, p->style);
     if (std::popcount(p->colours) != 1) return "?";
-    return std::to_string(std::countr_zero(p->colours) + 1) + "/" + std::to_string(p->style);
+    return pieceText(std::countr_zero(p->colours) + 1, p->style);
 }
 
 std::string sceneCell(const LevelReadout& g, int c, int r) {
     auto p = g.piece(c, r);
-    return p ? std::to_string(p->kind) + "/" + std::to_string(p->style) : ".";
+    return p ? pieceText(p->kind, p->style) : ".";
 }
 
 template <typename Cell>
@@ -98,7 +106,7 @@ TEST_P(TutorialSceneTest, TheCheckersModelRestsWhereTheLevelSceneRests) {
     ASSERT_EQ(text(session.view()), text(model)) << "the starting boards differ";
 
     for (int page = 0; page <= levels::kTutorialLinePages; ++page) {
-        SCOPED_TRACE("page " + std::to_string(page) + (preferLeft ? ", slides from the left" : ", from the right"));
+        SCOPED_TRACE(std::string("page ").append(std::to_string(page)).append(preferLeft ? ", slides from the left" : ", from the right"));
         std::vector<TutorialBoard> swapped;
         ASSERT_TRUE(levels::swapTutorialPage(model, page, swapped, error)) << error;
         if (page == levels::kTutorialLinePages) break;  // the colour bomb's page: its colour is chance
@@ -124,7 +132,7 @@ TEST_P(TutorialSceneTest, TheCheckersModelRestsWhereTheLevelSceneRests) {
         std::string outcomes;
         for (const TutorialBoard& b : rests) {
             if (text(b) == scene) same = &b;
-            outcomes += text(b) + "\n";
+            outcomes.append(text(b)).append("\n");
         }
         ASSERT_NE(same, nullptr) << "the scene rests, prepared, on\n" << scene << "\nthe model on one of\n" << outcomes;
         model = *same;
