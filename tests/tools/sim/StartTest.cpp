@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "SimHarness.h"
 #include "engine/io/UserDefault.h"
@@ -145,6 +146,38 @@ TEST_F(SimStart, ALevelWonFromTheMapIsRecordedAndTheMapShowsItOnTheWayBack) {
     rapidjson::Document next = parse(again.lines[0]);
     EXPECT_EQ(next["levels"][2]["state"].GetInt(), 0);
     EXPECT_EQ(next["levels"][3]["state"].GetInt(), 1);
+}
+
+// The whole first session of a new player: home, map, level 1 with its guided pages, a win,
+// and the map showing it; the next start on the same store keeps it.
+TEST_F(SimStart, ANewPlayerWinsLevelOneFromTheHomeScreenAndTheMapKeepsIt) {
+    std::ifstream guided(fixture("tutorial1.txt"));
+    ASSERT_TRUE(guided) << "the tutorial script";
+    std::string script = std::string("wait 3\n") + kPlay + "wait 1.5\n" + kLevel1 + "wait 2\n";
+    // The run skips the mission popup itself; the pages are swiped as in the tutorial script.
+    for (std::string line; std::getline(guided, line);)
+        if (!line.empty() && line[0] != '#' && line != "touch 320 480" && line != "dump") script.append(line).append("\n");
+    script.append("bot 300 greedy\nwait 5\ndump\nbutton pause_up.png 2\nwait 3\ndump\n");
+    SimResult r = runSim({"--start", "home", "--store", store, "--seed", "1"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u) << r.out;
+    rapidjson::Document won = parse(r.lines[0]);
+    expectSubset(parse(R"({"scene":"level","level":1,"tutorialStep":13})"), won);
+    const auto& popups = won["events"]["popups"];
+    ASSERT_GT(popups.Size(), 0u);
+    EXPECT_STREQ(popups[popups.Size() - 1].GetString(), "victory");
+    rapidjson::Document map = parse(r.lines[1]);
+    expectSubset(parse(R"({"scene":"map","lives":5})"), map);
+    EXPECT_EQ(map["levels"][0]["state"].GetInt(), 0);
+    EXPECT_GE(map["levels"][0]["stars"].GetInt(), 1);
+    EXPECT_EQ(map["levels"][0]["highscore"].GetInt(), won["score"].GetInt());
+    EXPECT_EQ(map["levels"][1]["state"].GetInt(), 1);
+
+    SimResult again = runSim({"--start", "map", "--store", store}, "dump\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    rapidjson::Document next = parse(again.lines[0]);
+    EXPECT_EQ(next["levels"][0]["state"].GetInt(), 0);
+    EXPECT_EQ(next["levels"][1]["state"].GetInt(), 1);
 }
 
 TEST_F(SimStart, ABadStartIsRefused) {
