@@ -3,6 +3,9 @@
 // opens the store as its openers do) and read back what the Java side cannot see.
 #include <jni.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/scene/Director.h"
 #include "game/app/Globals.h"
 #include "tests/game/bridge/StoreFixture.h"
@@ -57,6 +60,13 @@ JNIEXPORT jstring JNICALL Java_com_lumivale_pebblequest_JniTestHooks_facebookID(
 JNIEXPORT jint JNICALL Java_com_lumivale_pebblequest_JniTestHooks_moves(JNIEnv*, jclass) {
     storetest::StoreScene* layer = stageLayer.get();
     return layer ? layer->moves : -1;
+}
+
+// Ends the process the way a phone ends an app: at once, without running the library's
+// static destructors while the engine's worker threads may still be busy.
+JNIEXPORT void JNICALL Java_com_lumivale_pebblequest_JniTestHooks_quit(JNIEnv*, jclass, jint status) {
+    std::fflush(nullptr);
+    std::_Exit(static_cast<int>(status));
 }
 
 }  // extern "C"

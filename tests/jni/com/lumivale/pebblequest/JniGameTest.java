@@ -110,6 +110,6 @@ public final class JniGameTest {
         System.out.println(failures.isEmpty() ? "JNI test passed" : "JNI test FAILED: " + failures);
         System.out.flush();
         // Leave the way an app is killed: the game's native state is not torn down.
-        Runtime.getRuntime().halt(failures.isEmpty() ? 0 : 1);
+        JniTestHooks.quit(failures.isEmpty() ? 0 : 1);
     }
 }

@@ -9,4 +9,5 @@ final class JniTestHooks {
     static native float[] productButtonPixel(int tag);
     static native String facebookID();
     static native int moves();
+    static native void quit(int status);
 }
