@@ -1,6 +1,11 @@
 package com.lumivale.pebblequest;
 
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Comparator;
 import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
 
@@ -9,6 +14,10 @@ import java.util.concurrent.ConcurrentLinkedQueue;
  * a purchase: the game's requests arrive through GameBridge.fromNative, the answers go back
  * through GameBridge.nativeReceive (the log-in from another thread), frames run through
  * GameRenderer. Usage: JniGameTest LIBRARY WRITABLE_DIR. Exit status 0 when every check held.
+ *
+ * Every run starts from an empty WRITABLE_DIR: the game's store must not carry a log-in
+ * from an earlier run (the home scene restores it once its pictures have loaded, which
+ * happens within the first frames or not depending on the machine's load).
  */
 public final class JniGameTest {
     private static final ConcurrentLinkedQueue<String> outgoing = new ConcurrentLinkedQueue<>();
@@ -23,6 +32,16 @@ public final class JniGameTest {
         System.out.println((ok ? "ok   " : "FAIL ") + what);
     }
 
+    private static void emptyDirectory(String dir) throws IOException {
+        Path root = Paths.get(dir);
+        if (Files.exists(root)) {
+            try (var paths = Files.walk(root)) {
+                for (Path p : (Iterable<Path>) paths.sorted(Comparator.reverseOrder())::iterator) Files.delete(p);
+            }
+        }
+        Files.createDirectories(root);
+    }
+
     private static void frames(int n) {
         for (int i = 0; i < n; i++) GameRenderer.nativeRender(1.0f / 30);
     }
@@ -34,6 +53,7 @@ public final class JniGameTest {
     }
 
     public static void main(String[] args) throws Exception {
+        emptyDirectory(args[1]);
         System.load(args[0]);
         GameBridge.setListener(outgoing::add);
         GameRenderer.nativeSetWritablePath(args[1]);
@@ -49,9 +69,11 @@ public final class JniGameTest {
             "{\"action\":\"login_facebook\",\"id\":\"5005\",\"accessToken\":\"EAAB-jvm\",\"name\":\"Zo\u00eb \ud83d\ude00\"}")));
         host.start();
         host.join();
-        check(JniTestHooks.facebookID().isEmpty(), "the log-in waits for the next frame");
+        String before = JniTestHooks.facebookID();
+        check(before.isEmpty(), "the log-in waits for the next frame (Facebook id before it: '" + before + "')");
         frames(1);
-        check("5005".equals(JniTestHooks.facebookID()), "log-in delivered to the scene on screen");
+        String after = JniTestHooks.facebookID();
+        check("5005".equals(after), "log-in delivered to the scene on screen (Facebook id: '" + after + "')");
 
         // What the Java part must never be able to do: crash the game with a bad message.
         GameBridge.nativeReceive(null);
@@ -63,7 +85,7 @@ public final class JniGameTest {
         GameBridge.nativeReceive(envelope("{\"action\":\"buy_item\",\"id\":{\"x\":1}}"));
         GameBridge.nativeReceive(envelope("{\"action\":\"login_facebook\",\"id\":\"x\ud800\"}"));
         frames(2);
-        check(JniTestHooks.moves() == 0, "malformed messages change nothing");
+        check(JniTestHooks.moves() == 0, "malformed messages change nothing (moves: " + JniTestHooks.moves() + ")");
 
         check(JniTestHooks.openStore(), "store opened");
         frames(1);
@@ -92,7 +114,7 @@ public final class JniGameTest {
         GameRenderer.nativeOnPause();
         GameBridge.nativeReceive(envelope("{\"action\":\"buy_item\",\"id\":\"com.lumivale.pebblequest.move\"}"));
         frames(5);
-        check(JniTestHooks.moves() == 0, "nothing runs in the background");
+        check(JniTestHooks.moves() == 0, "nothing runs in the background (moves: " + JniTestHooks.moves() + ")");
         GameRenderer.nativeOnResume();
         frames(90);
         check(JniTestHooks.moves() == 5, "the purchase credited once: " + JniTestHooks.moves());
