@@ -23,6 +23,8 @@
 #include "game/app/LoadingLayer.h"
 #include "game/app/SoundSwitch.h"
 #include "game/app/StoredKeys.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/SceneReceivers.h"
 #include "game/map/Level.h"
 #include "game/map/MapLayer.h"
 #include "game/map/Progress.h"
@@ -227,6 +229,7 @@ void SplashScene::playGame(Ref*) {
 void SplashScene::loginFacebook(Ref* sender) {
     log("Login FB");
     pauseAllNode(layoutHome);
+    bridge::loginFB();
     log("Play Game Now");
     playGame(sender);
 }
@@ -249,12 +252,11 @@ void SplashScene::keyBackClicked() { Director::getInstance()->end(); }
 void SplashScene::onEnter() {
     NativeBridge::getInstance()->addCallback(
         "SplashScene", "ReceiveSelector",
-        [](const std::string& body) {
-            if (!body.empty()) log("SPlash Screen");
-        },
-        static_cast<Ref*>(this));
+        [this](const std::string& body) { ReceiveSelector(body); }, static_cast<Ref*>(this));
     Layer::onEnter();
 }
+
+void SplashScene::ReceiveSelector(const std::string& body) { bridge::receiveInSplashScene(body); }
 
 void SplashScene::onExit() {
     NativeBridge::getInstance()->removeGroup("SplashScene");

@@ -38,9 +38,11 @@ public:
     void initHud();
 
     void playGame(engine::Ref* sender);
-    // Where the social log-in request is sent once the bridge to the host app exists; the
-    // map opens at once either way and takes the answer itself.
+    // Sends the social log-in request to the host app and opens the map at once: the map
+    // takes the answer itself (a failed log-in leaves the button for the next visit).
     void loginFacebook(engine::Ref* sender);
+    // The host app's messages while the home screen is on stage: consumed without effect.
+    void ReceiveSelector(const std::string& body);
     void helpGame(engine::Ref* sender);
     void soundBG(engine::Ref* sender);
     void soundEffect(engine::Ref* sender);

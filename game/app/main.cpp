@@ -1,7 +1,9 @@
 // pebblequest: the game in a window, or rendered offscreen into a PNG. It opens on the home
 // screen; --level N opens a level, --start map the world map. The store lives in the
 // user's data directory ($XDG_DATA_HOME/pebblequest/, else ~/.local/share/pebblequest/)
-// unless --store names another file.
+// unless --store names another file. The desktop stand-in for the app's Java part (store,
+// log-in) reads its settings from $XDG_CONFIG_HOME/pebblequest/desktop.json (else
+// ~/.config/pebblequest/desktop.json) unless --host-settings names another file.
 // Files are looked up in --data DIR first (when given), then in the installed share
 // directory, or from the build tree in the generated assets and the committed game data.
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "engine/platform/Application.h"
 #include "game/app/DataDirs.h"
 #include "game/app/GameApplication.h"
+#include "game/desktop/DesktopHost.h"
 
 namespace {
 
@@ -30,6 +33,8 @@ struct Options {
     std::string dataDir;
     std::string store;
     std::string start;
+    // The desktop stand-in's settings file (products, purchase answer, log-in profile).
+    std::string hostSettings = desktop::defaultSettingsPath();
     int level = 0;
     std::vector<Tap> taps;
 };
@@ -76,6 +81,8 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.taps.push_back(t);
+        } else if (a == "--host-settings" && hasValue) {
+            o.hostSettings = argv[++i];
         } else if (a == "--data" && hasValue) {
             o.dataDir = argv[++i];
         } else if (a == "--screenshot" && hasValue) {
@@ -118,11 +125,15 @@ int main(int argc, char** argv) {
             }
         });
     }
+    // On this machine the desktop stand-in answers for the app's Java part.
+    desktop::installDesktopHost(o.hostSettings);
     GameApplication app(o.level);
     if (o.start == "map") app.setFirstScene(GameApplication::FirstScene::Map);
     if (o.start == "level" && o.level == 0) app.setFirstLevel(1);
     app.setPreloadPictures(!o.app.screenshotPath.empty());
     int status = app.run(o.app);
+    // The host answers through the engine's bridge: it goes first.
+    desktop::DesktopHost::destroyInstance();
     engine::shutdownEngine();
     return status;
 }

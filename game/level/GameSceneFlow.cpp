@@ -21,6 +21,11 @@
 #include "game/app/MusicManager.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
+#include "game/bridge/SceneReceivers.h"
+#include "game/bridge/ShopPopup.h"
+#include "game/level/ItemBoard.h"
+#include "game/map/MapLayer.h"
+#include "game/map/Progress.h"
 
 using namespace engine;
 
@@ -154,8 +159,29 @@ void GameScene::restart() {
 }
 
 void GameScene::ReceiveSelector(const std::string& body) {
-    // Messages from the app's Java part (purchases, log-in) are handled here with the bridge.
-    (void)body;
+    ShopPopup* open = hud.shopPopup.get();
+    ShopStore* store = open && open->showing ? &open->store : nullptr;
+    bridge::SceneHooks hooks;
+    // Bought items go onto the bar, which shows and stores them; without a bar (the scene
+    // is between builds) the stored counts take them.
+    hooks.addHammers = [this](int n) {
+        if (!hud.itemBoard) return void(bridge::creditStoredItem(keys::ITEM_HAMMER, n));
+        hud.itemBoard->hammerCount = bridge::creditHeldItem(keys::ITEM_HAMMER, hud.itemBoard->hammerCount, n);
+        hud.itemBoard->showCounts();
+    };
+    hooks.addMoves = [this](int n) {
+        if (!hud.itemBoard) return void(bridge::creditStoredItem(keys::ITEM_ADD_MOVE, n));
+        hud.itemBoard->extraCount = bridge::creditHeldItem(keys::ITEM_ADD_MOVE, hud.itemBoard->extraCount, n);
+        hud.itemBoard->showCounts();
+    };
+    hooks.addLives = [](int) { purchaseLivesInLevel(); };
+    hooks.loggedIn = [] {
+        MapSocial& social = mapSocial();
+        if (social.registerID) social.registerID();
+        if (social.getAppRequest) social.getAppRequest();
+        if (social.loadFriends) social.loadFriends();
+    };
+    bridge::receiveInLevelScene(body, store, hooks);
 }
 
 void GameScene::onEnter() {

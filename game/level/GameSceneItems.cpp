@@ -12,6 +12,8 @@
 #include "engine/text/LabelTTF.h"
 #include "game/app/Globals.h"
 #include "game/board/GameScene.h"
+#include "game/bridge/ShopPopup.h"
+#include "game/level/GameEvents.h"
 #include "game/level/ItemBoard.h"
 
 using namespace engine;
@@ -119,6 +121,15 @@ void GameScene::saveMe(Ref*) {
 }
 
 void GameScene::showShopPopup() {
-    // The store popup (hammers, extra-limit items and lives) takes this place once it exists.
-    log("showShopPopup: the store is not part of this build");
+    // A second opener while the store is up (a tap that reached the bar before the popup
+    // took the touches) keeps the one store.
+    if (ShopPopup* open = hud.shopPopup.get(); open && open->showing) return;
+    ShopPopup* popup = ShopPopup::create();
+    if (!popup) return;
+    hud.shopPopup = popup;
+    addChild(popup, 40);
+    popup->show(this);
+    popup->initHUD();
+    popup->initShopData();
+    GameEvents::report("popup", "store");
 }

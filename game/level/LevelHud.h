@@ -22,6 +22,7 @@ class Sprite;
 }  // namespace engine
 
 class ItemBoard;
+class ShopPopup;
 
 struct LevelHud {
     std::vector<engine::RefPtr<Target>> targets;  // the goal widgets, in goal order
@@ -39,6 +40,9 @@ struct LevelHud {
     engine::WeakRef<GamePopup> lastChancePopup;
     // The gold stars of the victory popup (they go with it).
     std::array<engine::WeakRef<engine::Sprite>, 3> resultStars;
+    // The store the level opened (an item not owned, next level or play on without what
+    // they need); gone once it has closed.
+    engine::WeakRef<ShopPopup> shopPopup;
     // The item bar below the board (a child of the board layer).
     ItemBoard* itemBoard = nullptr;
     engine::LabelTTF* bossLabel = nullptr;  // the boss's name over its bar (a scene child)

@@ -32,7 +32,9 @@
 #include "game/board/GameScene.h"
 #include "game/map/Level.h"
 #include "game/map/Progress.h"
-#include "game/map/ShopPopup.h"
+#include "game/bridge/BridgeMessages.h"
+#include "game/bridge/SceneReceivers.h"
+#include "game/bridge/ShopPopup.h"
 
 using namespace engine;
 
@@ -46,7 +48,14 @@ bool loggingFb = false;
 std::vector<FriendOnMap> listFriendFB;
 
 MapSocial& mapSocial() {
-    static MapSocial social;
+    // The two requests that go to the host app are the bridge's own messages; the online
+    // client installs the rest.
+    static MapSocial social = [] {
+        MapSocial s;
+        s.loginFB = [] { bridge::loginFB(); };
+        s.requestFriend = [] { bridge::requestFriend(); };
+        return s;
+    }();
     return social;
 }
 
@@ -450,9 +459,29 @@ void MapLayer::initFriendInMap(const std::string& json) {
 
 void MapLayer::onEnter() {
     NativeBridge::getInstance()->addCallback(
-        "MapScene", "ReceiveSelector", [](const std::string&) {}, static_cast<Ref*>(this));
+        "MapScene", "ReceiveSelector", [this](const std::string& body) { ReceiveSelector(body); },
+        static_cast<Ref*>(this));
     Layer::onEnter();
     if (ShopPopup* p = popup.get(); p && p->showing) GamePopup::pauseAllNode(this);
+}
+
+void MapLayer::ReceiveSelector(const std::string& body) {
+    // The store that made the request is the map's current popup; the level and lives
+    // popups on the same frame never asked for anything, so they build nothing.
+    ShopPopup* open = popup.get();
+    ShopStore* store = open && open->showing ? &open->store : nullptr;
+    bridge::SceneHooks hooks;
+    hooks.addLives = [this](int n) { addLife(n); };
+    hooks.loggedIn = [] {
+        MapSocial& social = mapSocial();
+        if (social.registerID) social.registerID();
+        if (social.getAppRequest) social.getAppRequest();
+        if (social.loadFriends) social.loadFriends();
+    };
+    hooks.checkPostedScore = [] {
+        if (mapSocial().checkPostedScore) mapSocial().checkPostedScore();
+    };
+    bridge::receiveInMapScene(body, store, hooks);
 }
 
 void MapLayer::onExit() {

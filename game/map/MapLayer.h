@@ -57,6 +57,10 @@ extern std::vector<FriendOnMap> listFriendFB;
 // while nobody is logged in the map never calls them, and unset ones are skipped.
 struct MapSocial {
     std::function<void()> loginFB;
+    // After a log-in answer: register the player with the game server, and (world map
+    // only) post the scores it has not confirmed.
+    std::function<void()> registerID;
+    std::function<void()> checkPostedScore;
     std::function<void()> getAppRequest;
     std::function<void()> loadFriends;
     std::function<void()> requestFriend;
@@ -138,6 +142,8 @@ public:
     void openLevelPopup(Level* level);
 
     void initFriendInMap(const std::string& json);
+    // The host app's messages (log-in, purchases, the product list) while the map is on stage.
+    void ReceiveSelector(const std::string& body);
 
     // The popup most recently opened from the map, or null once it has closed.
     ShopPopup* currentPopup() const { return popup.get(); }

@@ -22,7 +22,7 @@
 #include "game/map/Level.h"
 #include "game/map/LevelPopupRows.h"
 #include "game/map/MapLayer.h"
-#include "game/map/ShopPopup.h"
+#include "game/bridge/ShopPopup.h"
 
 using namespace engine;
 
@@ -217,7 +217,7 @@ void MapLayer::openShop(Ref*) {
     addChild(p, 40);
     p->show(this);
     p->initHUD();
-    // The product buttons (initShopData) come with the store.
+    p->initShopData();
 }
 
 void MapLayer::openMail(Ref*) {

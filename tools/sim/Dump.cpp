@@ -215,7 +215,7 @@ std::string tileLabel(const LevelReadout& scene, int gid) {
 
 std::string dumpJson(const LevelReadout* g, int level, const std::vector<std::string>& sounds,
                      const std::vector<std::string>& banners, const std::vector<std::string>& popups,
-                     const SceneDump* sceneDump) {
+                     const SceneDump* sceneDump, const std::vector<std::string>& bridge) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
@@ -242,6 +242,7 @@ std::string dumpJson(const LevelReadout* g, int level, const std::vector<std::st
     strings(w, "sounds", sounds);
     strings(w, "banners", banners);
     strings(w, "popups", popups);
+    if (!bridge.empty()) strings(w, "bridge", bridge);
     w.EndObject();
     key(w, "progress");
     w.StartObject();

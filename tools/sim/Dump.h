@@ -20,9 +20,12 @@ struct SceneDump {
 };
 
 // `scene` may be null (the level scene has gone): the board members are then empty.
+// `bridge`: the "action" texts the game sent to the host app since the previous dump,
+// appended to "events" as "bridge" only when there is one (a run that sends nothing dumps
+// exactly what it did before the member existed).
 std::string dumpJson(const LevelReadout* scene, int level, const std::vector<std::string>& sounds,
                      const std::vector<std::string>& banners, const std::vector<std::string>& popups,
-                     const SceneDump* sceneDump = nullptr);
+                     const SceneDump* sceneDump = nullptr, const std::vector<std::string>& bridge = {});
 
 // A layer cell as dumped: "" for no tile, else the tile's name with ":level" when it has a
 // level; a tile id the tile properties do not know is shown as its number.

@@ -22,7 +22,7 @@ bool toInt64(const std::string& s, int64_t& out) {
 const char* usage() {
     return "usage: pebblequest-sim [--data DIR] [--level N] [--level-file PATH [--tiles PATH]] [--seed S]\n"
            "                       [--clock T] [--store PATH] [--intro skip|play] [--lives N] [--verbose]\n"
-           "                       [--start home|map|level] SCRIPT|-";
+           "                       [--start home|map|level] [--bridge-reply success|fail|none] SCRIPT|-";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -105,6 +105,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.startGiven = true;
+        } else if (a == "--bridge-reply") {
+            if (!value(v)) return false;
+            if (v != "success" && v != "fail" && v != "none") {
+                error = "bad --bridge-reply '" + v + "' (expected success, fail or none)";
+                return false;
+            }
+            o.bridgeReply = v;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--lives") {

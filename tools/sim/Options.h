@@ -27,6 +27,7 @@ struct Options {
     Start start = Start::Level;      // --start
     bool startGiven = false;         // with --start the dump also names the scene
     int lives = -1;                  // --lives: the stock at the start; -1: as stored ("life")
+    std::string bridgeReply = "success";  // --bridge-reply: the stand-in's purchase answer
     std::string script;              // a file, or "-" for standard input
 };
 

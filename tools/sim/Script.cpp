@@ -132,6 +132,12 @@ bool parseLine(const std::vector<std::string>& w, Command& c, std::string& why) 
             return false;
         }
         c.kind = CommandKind::Item;
+    } else if (name == "profile") {
+        if (!arity(3, 3, "profile ID NAME TOKEN")) return false;
+        c.profileId = w[1];
+        c.profileName = w[2];
+        c.profileToken = w[3];
+        c.kind = CommandKind::Profile;
     } else if (name == "settle" || name == "back" || name == "dump") {
         if (!arity(0, 0, name.c_str())) return false;
         c.kind = name == "settle" ? CommandKind::Settle : name == "back" ? CommandKind::Back : CommandKind::Dump;

@@ -9,7 +9,7 @@
 
 namespace sim {
 
-enum class CommandKind { Swipe, Tap, Touch, Wait, Frames, Settle, Bot, Back, Dump, Button, Item };
+enum class CommandKind { Swipe, Tap, Touch, Wait, Frames, Settle, Bot, Back, Dump, Button, Item, Profile };
 
 enum class ItemKind { Hammer, Extra };
 
@@ -29,6 +29,7 @@ struct Command {
     BotKind bot = BotKind::Greedy;
     std::string picture;  // button: the normal picture's file name (count: which one, from 1)
     ItemKind item = ItemKind::Hammer;
+    std::string profileId, profileName, profileToken;  // profile: the stand-in's next log-in
 };
 
 // Parses `text`; on failure returns false and sets `error` to one line naming `source`,

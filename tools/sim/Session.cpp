@@ -26,6 +26,7 @@
 #include "game/app/SplashScene.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
+#include "game/desktop/DesktopHost.h"
 #include "game/level/GameEvents.h"
 #include "game/level/LevelReadout.h"
 #include "game/map/MapLayer.h"
@@ -115,6 +116,8 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
 
 Session::~Session() {
     GameEvents::setListener(nullptr);
+    // The stand-in answers through the engine's bridge, so it goes before the engine.
+    desktop::DesktopHost::destroyInstance();
     if (Director* d = Director::getInstanceIfAlive()) d->setRenderer(nullptr);
     engine::shutdownEngine();
     audio_ = nullptr;
@@ -157,6 +160,11 @@ int Session::start() {
         warn("bad --store '" + store + "' (cannot open a store there)");
         return 2;
     }
+    // The desktop stand-in answers for the app's Java part with its default products and
+    // no log-in profile (a run never reads the player's own settings file).
+    desktop::HostSettings host;
+    desktop::parsePurchaseReply(options_.bridgeReply, host.purchase);
+    desktop::DesktopHost::getInstance()->install(host);
     // The sound switches are read once per process; this run's store decides them.
     Config::getConfig()->init();
     // The stock the run asks for is the stored one every scene starts from.
@@ -464,13 +472,14 @@ std::string Session::dump() {
         sounds = audio_->getPlayedEffects();
         audio_->clear();
     }
+    std::vector<std::string> bridge = desktop::DesktopHost::getInstance()->takeSentActions();
     std::optional<LevelReadout> g;
     if (scene()) g.emplace(*scene());
     // The level the scene plays: one more after next level, the one the map started.
     int level = g && g->levelIndex() > 0 ? g->levelIndex() : options_.level;
     std::string json;
     if (!options_.startGiven) {
-        json = dumpJson(g ? &*g : nullptr, level, sounds, banners_, popups_);
+        json = dumpJson(g ? &*g : nullptr, level, sounds, banners_, popups_, nullptr, bridge);
     } else {
         SceneDump extra;
         extra.scene = runningSceneName();
@@ -478,7 +487,7 @@ std::string Session::dump() {
         if (MapLayer* m = runningMap()) map.emplace(readMap(*m));
         extra.map = map ? &*map : nullptr;
         json = dumpJson(g ? &*g : nullptr, options_.start == Start::Level ? level : currentLevelIndex, sounds,
-                        banners_, popups_, &extra);
+                        banners_, popups_, &extra, bridge);
     }
     banners_.clear();
     popups_.clear();
@@ -511,6 +520,9 @@ int Session::run(const std::vector<Command>& commands) {
                 break;
             case CommandKind::Item:
                 if (!useItem(c.item)) return 2;
+                break;
+            case CommandKind::Profile:
+                desktop::DesktopHost::getInstance()->setProfile(c.profileId, c.profileName, c.profileToken);
                 break;
         }
     }

@@ -11,7 +11,7 @@
 #include "game/map/MapLayer.h"
 #include "game/map/MapReadout.h"
 #include "game/map/Progress.h"
-#include "game/map/ShopPopup.h"
+#include "game/bridge/ShopPopup.h"
 #include "game/app/Config.h"
 #include "game/app/SplashScene.h"
 #include "engine/ui/Menu.h"

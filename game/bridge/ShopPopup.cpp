@@ -1,6 +1,6 @@
 // The panel is positioned at the visible centre first and then lifted to y 1000, so it
 // always drops straight down into place whatever the screen's height.
-#include "game/map/ShopPopup.h"
+#include "game/bridge/ShopPopup.h"
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -32,6 +32,13 @@ void ShopPopup::initHUD() {
     menu->setPosition(0, 0);
     panel->addChild(menu, 1);
 }
+
+void ShopPopup::initShopData() { store.initShopData(this, panel); }
+void ShopPopup::initProducts() { store.initProducts(); }
+void ShopPopup::buyItem(Ref* sender) { store.buyItem(sender); }
+void ShopPopup::buyDone() { store.buyDone(); }
+void ShopPopup::buyFail() { store.buyFail(); }
+void ShopPopup::hiddenPreLoading() { store.hiddenPreLoading(); }
 
 void ShopPopup::hidden(Ref*) {
     showing = false;
