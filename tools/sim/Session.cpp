@@ -26,6 +26,7 @@
 #include "game/app/SplashScene.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
+#include "game/bridge/ProductItem.h"
 #include "game/desktop/DesktopHost.h"
 #include "game/level/GameEvents.h"
 #include "game/level/LevelReadout.h"
@@ -74,6 +75,12 @@ Vec2 directionVector(int direction) {
 
 Session::Session(const Options& options, std::ostream& out, std::ostream& err, std::string scriptName)
     : options_(options), out_(out), err_(err), scriptName_(std::move(scriptName)) {
+    // Every run starts as a fresh process would: no product list, nobody logged in.
+    listProduct.clear();
+    facebookID.clear();
+    accessToken.clear();
+    name.clear();
+    gameID.clear();
     engine::setLogSink([this](const std::string& line) {
         recentLog_.push_back(line);
         if (recentLog_.size() > 8) recentLog_.erase(recentLog_.begin());
@@ -236,6 +243,22 @@ void Session::adoptLevelScene() {
     if (!waitForPictures()) return;
 }
 
+void Session::waitForHome() {
+    // The home screen the map's back button puts on the stage loads its pictures again;
+    // as at the start, that takes no simulated time.
+    engine::Scene* running = Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<engine::TransitionScene*>(running)) running = fade->getInScene();
+    if (!running || running->getChildren().empty()) return;
+    auto* home = dynamic_cast<SplashScene*>(running->getChildren()[0]);
+    if (!home || home->isBuilt()) return;
+    engine::WeakRef<SplashScene> watch(home);
+    auto deadline = std::chrono::steady_clock::now() + kPictureTimeout;
+    while (watch.get() && !watch.get()->isBuilt() && std::chrono::steady_clock::now() < deadline) {
+        Director::getInstance()->mainLoop(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 bool Session::fading() const {
     return dynamic_cast<engine::TransitionScene*>(Director::getInstance()->getRunningScene()) != nullptr;
 }
@@ -293,6 +316,7 @@ void Session::dismissIntro() {
 void Session::frame() {
     Director::getInstance()->mainLoop(kFrame);
     adoptLevelScene();
+    waitForHome();
     // While a fade runs, touches are off: the intro waits for the fade to end.
     if (options_.intro == Intro::Skip && introPending_ && !fading()) dismissIntro();
 }

@@ -74,6 +74,8 @@ private:
     int startOutside();
     // A level scene that the map started becomes the run's level, ready as with --level.
     void adoptLevelScene();
+    // A home screen that came on the stage is built before the run goes on.
+    void waitForHome();
     bool waitForMission();
     void dismissIntro();
     bool fading() const;  // a scene change runs (touches are off)

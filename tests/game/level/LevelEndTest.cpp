@@ -10,6 +10,7 @@
 #include "engine/scene/Transition.h"
 #include "game/app/GamePopup.h"
 #include "game/app/StoredKeys.h"
+#include "game/bridge/ShopPopup.h"
 #include "game/level/ItemBoard.h"
 #include "game/map/MapLayer.h"
 #include "game/map/Progress.h"
@@ -224,6 +225,9 @@ TEST_F(LevelEndTest, NextLevelWithoutLivesOpensTheStoreInstead) {
     EXPECT_EQ(countLife, 0);
     EXPECT_EQ(currentLevelIndex, 100);
     EXPECT_EQ(static_cast<int>(game->status.gameStatus), 1);
+    EXPECT_TRUE(runUntilPopup("store", 1));
+    ASSERT_NE(game->hud.shopPopup.get(), nullptr);
+    EXPECT_TRUE(game->hud.shopPopup.get()->showing);
 }
 
 TEST_F(LevelEndTest, RunningOutOfMovesOffersAnItemThenEndsTheGame) {
@@ -294,16 +298,19 @@ TEST_F(LevelEndTest, PlayOnSpendsAnExtraItemOrOpensTheStore) {
     EXPECT_EQ(game->hud.itemBoard->extraCount, 0);
     EXPECT_EQ(game->hud.itemBoard->extraLabel->getString(), "0");
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(keys::ITEM_ADD_MOVE, 1), 0);
-    // With none left the store is asked instead, play resumes with nothing to play, and the
-    // popup comes straight back.
+    // With none left the store opens instead; left without buying, play resumes with
+    // nothing to play and the popup comes straight back.
     game->status.limitLeft = 0;
     seen.clear();
     ASSERT_TRUE(runUntilPopup("lastChance"));
     ASSERT_TRUE(press("shop/item_add_turn.png"));
     EXPECT_EQ(game->status.limitLeft, 0);
     EXPECT_EQ(game->hud.itemBoard->extraCount, 0);
+    ASSERT_TRUE(runUntilPopup("store", 1));
+    frames(45);
     seen.clear();
-    EXPECT_TRUE(runUntilPopup("lastChance", 30));
+    ASSERT_TRUE(press("shop/x.png"));
+    EXPECT_TRUE(runUntilPopup("lastChance", 60));
 }
 
 TEST_F(LevelEndTest, AfterPlayOnTheBarGoesOnFromTheLoweredCount) {
