@@ -2,7 +2,7 @@
 // read it, so its members and their order are fixed; new members may only be appended.
 // Appended so far: "monsters" (after "progress"), "items" {"hammer", "extra"} (owned) and
 // "lives"; with --start, "scene" and, on the world map, "countdown", "mapOffset" and
-// "levels".
+// "levels"; inside "events", "bridge" (only when something was sent).
 #pragma once
 #include <string>
 #include <vector>
