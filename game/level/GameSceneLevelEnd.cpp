@@ -14,7 +14,6 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
-#include "engine/bridge/NativeBridge.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/Sprite.h"
@@ -29,6 +28,7 @@
 #include "game/app/Globals.h"
 #include "game/app/StoredKeys.h"
 #include "game/board/GameScene.h"
+#include "game/bridge/BridgeMessages.h"
 #include "game/map/MapLayer.h"
 #include "game/map/Progress.h"
 
@@ -300,7 +300,7 @@ void GameScene::onNextLevelClicked(Ref*) {
 
 void GameScene::onReplayClicked(Ref*) {
     log("onReplayClicked");
-    NativeBridge::getInstance()->send("ReceiveSelector", R"({"action":"{\"name\":\"load_adv\"}"})");
+    bridge::loadAdv();
     if (countLife < 1) {
         requestLivesPopup();
         backHome(nullptr);

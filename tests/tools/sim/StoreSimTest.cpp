@@ -41,10 +41,10 @@ constexpr const char* kSpendHammerThenTapIt = "item hammer\ntap 4 5\nsettle\nite
 
 TEST_F(StoreSim, OutOfHammersTheStoreAsksOnceThenShowsItsButtonsAtOnce) {
     std::string script = std::string(kSpendHammerThenTapIt) + "dump\nwait 1\nbutton shop/x.png\nwait 2\ndump\n" +
-                         "item hammer\nbutton shop/box.png 3\nframes 1\ndump\n";
-    SimResult r = runSim({"--level", "3", "--seed", "1"}, script);
+                         "item hammer\nbutton shop/box.png 3\nframes 1\ndump\nwait 3\ndump\n";
+    SimResult r = runSim({"--level", "3", "--seed", "1", "--lives", "7"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.lines.size(), 3u);
+    ASSERT_EQ(r.lines.size(), 4u);
     rapidjson::Document open = parse(r.lines[0]);
     expectSubset(parse(R"({"events":{"popups":["mission","store"]},"items":{"hammer":0}})"), open);
     EXPECT_EQ(sent(open), std::vector<std::string>{kLoadingShop});
@@ -55,6 +55,8 @@ TEST_F(StoreSim, OutOfHammersTheStoreAsksOnceThenShowsItsButtonsAtOnce) {
     rapidjson::Document again = parse(r.lines[2]);
     expectSubset(parse(R"({"events":{"popups":["store","buying"]}})"), again);
     EXPECT_EQ(sent(again), std::vector<std::string>{buy("life")});
+    // Lives bought in a level stop at the level's ceiling of 10.
+    expectSubset(parse(R"({"lives":10})"), parse(r.lines[3]));
 }
 
 TEST_F(StoreSim, TheMiddleButtonBuysMovesAndTheHammerGoesOnTheBarAndIntoTheStore) {
