@@ -180,8 +180,10 @@ int Session::start() {
     if (!view().isLevelBuilt()) {
         std::string what = options_.levelFile.empty() ? "level " + std::to_string(options_.level)
                                                       : "level file '" + options_.levelFile + "'";
-        std::string why = buildFailure();
+        const std::vector<std::string>& problems = scene()->levelProblems();
+        std::string why = problems.empty() ? buildFailure() : problems.front();
         warn(what + " could not be built" + (why.empty() ? "" : ": " + why));
+        for (size_t i = 1; i < problems.size(); ++i) warn(problems[i]);
         return 2;
     }
     if (!waitForMission()) return 1;

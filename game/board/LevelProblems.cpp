@@ -1,5 +1,5 @@
 // Formatting of problem lines; kept in one place so every message reads the same way.
-#include "tools/levels/Problems.h"
+#include "game/board/LevelProblems.h"
 
 namespace levels {
 

@@ -1,7 +1,7 @@
 // TMX reading with pugixml. Tiled writes GIDs with flip flags in the top bits; the game
 // uses the raw number as a tile id, so a flipped tile would be an unknown tile there and
 // is reported as such. Everything not in the shared format is reported, not guessed at.
-#include "tools/levels/LevelMap.h"
+#include "game/board/LevelMap.h"
 
 #include <pugixml.hpp>
 
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/levels/Problems.h"
-#include "tools/levels/XmlFile.h"
+#include "game/board/LevelProblems.h"
+#include "game/board/LevelXml.h"
 
 namespace levels {
 
@@ -104,8 +104,18 @@ bool readLayer(pugi::xml_node node, const std::string& file, const std::string& 
 bool LevelMap::load(const std::string& path, const std::string& displayName, int tileCount,
                     Problems& problems) {
     displayName_ = displayName;
+    std::string text;
+    if (!readTextFile(path, displayName, text, problems)) return false;
+    return parse(text, displayName, tileCount, problems);
+}
+
+bool LevelMap::parse(const std::string& text, const std::string& displayName, int tileCount,
+                     Problems& problems) {
+    displayName_ = displayName;
+    layers_.clear();
+    properties_.clear();
     pugi::xml_document doc;
-    if (!loadXml(doc, path, displayName, problems)) return false;
+    if (!loadXmlText(doc, text, displayName, problems)) return false;
     pugi::xml_node map = doc.child("map");
     if (!map) {
         problems.add(displayName, "", "root element is not <map>");
