@@ -387,6 +387,7 @@ private:
     int currentLevel = 0;   // the level number this scene was built for
     bool levelBuilt = false;
     std::vector<std::string> buildProblems;
+    std::string tilePropertiesText;  // as read once per scene, for the level rules of every (re)build
     bool refuse(const std::vector<std::string>& problems);
     static const std::string& tilePropertiesName();
 };

@@ -112,7 +112,8 @@ bool GameScene::loadPropertiesMap() {
     levels::Problems problems;
     levels::TileSet tiles;
     if (!tiles.parse(text, name, problems) || !levels::validateTileSet(tiles, name, problems))
-        return refuse(problems.lines());
+        return refuse(problems.buildLines());
+    tilePropertiesText = text;
     pugi::xml_document doc;
     pugi::xml_parse_result res = doc.load_buffer_inplace(text.data(), text.size());
     if (!res || !doc.child("tileset")) return refuse({name + ": not a tileset XML file"});
@@ -154,9 +155,9 @@ bool GameScene::loadLevel() {
     std::string levelText = files->getStringFromFile(file);
     if (levelText.empty()) return refuse({file + ": level file missing or empty"});
     levels::Problems problems;
-    if (!levels::validateLevelText(levelText, file, files->getStringFromFile(tilePropertiesName()),
-                                   tilePropertiesName(), currentLevelIndex, problems))
-        return refuse(problems.lines());
+    if (!levels::validateLevelText(levelText, file, tilePropertiesText, tilePropertiesName(), currentLevelIndex,
+                                   problems))
+        return refuse(problems.buildLines());
     buildProblems.clear();
     engine::TMXTiledMap* map = engine::TMXTiledMap::create(file);
     if (!map) return refuse({file + ": level file missing or not a tile map"});

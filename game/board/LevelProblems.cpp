@@ -3,10 +3,23 @@
 
 namespace levels {
 
-void Problems::add(const std::string& file, const std::string& where, const std::string& what) {
+namespace {
+
+std::string problemLine(const std::string& file, const std::string& where, const std::string& what) {
     std::string line = file + ": ";
     if (!where.empty()) line += where + ": ";
-    lines_.push_back(line + what);
+    return line + what;
+}
+
+}  // namespace
+
+void Problems::add(const std::string& file, const std::string& where, const std::string& what) {
+    lines_.push_back(problemLine(file, where, what));
+    build_.push_back(lines_.back());
+}
+
+void Problems::addDesign(const std::string& file, const std::string& where, const std::string& what) {
+    lines_.push_back(problemLine(file, where, what));
 }
 
 std::string cellName(int col, int row) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Json.h"
@@ -67,6 +68,10 @@ void LevelValidator::report(const LevelMap& map, const std::string& where, const
     problems_.add(map.displayName(), where, what);
 }
 
+void LevelValidator::lint(const LevelMap& map, const std::string& where, const std::string& what) {
+    problems_.addDesign(map.displayName(), where, what);
+}
+
 void LevelValidator::check(const LevelMap& map, int levelNumber) {
     checkLayers(map);
     checkBoard(map);
@@ -78,13 +83,18 @@ void LevelValidator::check(const LevelMap& map, int levelNumber) {
 
 void LevelValidator::checkLayers(const LevelMap& map) {
     for (const LayerRule& rule : layerRules())
-        if (rule.required && !map.hasLayer(rule.name))
-            report(map, std::string("layer \"") + rule.name + "\"", "missing (every level needs it)");
+        if (rule.required && !map.hasLayer(rule.name)) {
+            // Without bars the field is simply open; the game needs the other two.
+            std::string where = std::string("layer \"") + rule.name + "\"";
+            if (std::string_view(rule.name) == "map") lint(map, where, "missing (every level needs it)");
+            else report(map, where, "missing (every level needs it)");
+        }
     for (const auto& [name, grid] : map.layers()) {
+        const std::string& layerName = name;  // clang 14 cannot capture a structured binding
         auto rule = std::find_if(layerRules().begin(), layerRules().end(),
-                                 [&](const LayerRule& r) { return name == r.name; });
+                                 [&](const LayerRule& r) { return layerName == r.name; });
         if (rule == layerRules().end()) {
-            report(map, "layer \"" + name + "\"", "not a layer the game reads");
+            lint(map, "layer \"" + name + "\"", "not a layer the game reads");
             continue;
         }
         for (int row = 0; row < kRows; ++row) {
@@ -122,24 +132,27 @@ void LevelValidator::checkBoard(const LevelMap& map) {
             bool monster = map.gid("monster", col, row) != 0;
             if (isBorder(col, row)) {
                 // A fall or a diagonal slide would carry pieces off the field otherwise.
-                if (!bar) report(map, cellWhere("map", col, row), "the border ring must be bars");
+                if (!bar) lint(map, cellWhere("map", col, row), "the border ring must be bars");
+                // The game never moves a piece there nor counts one there as on the board.
                 for (const char* layer : {"jewel", "gen", "ice", "rope", "jelly", "monster"})
                     if (map.gid(layer, col, row))
-                        report(map, cellWhere(layer, col, row), "outside the playable field");
+                        lint(map, cellWhere(layer, col, row), "outside the playable field");
                 continue;
             }
             if (mineral && bar)
                 report(map, cellWhere("map", col, row),
                        "a mineral level has no bars inside the playable field (the push shifts the whole field)");
-            if (jewel && bar) report(map, cellWhere("jewel", col, row), "a piece on a bar cell");
-            if (jewel && monster) report(map, cellWhere("jewel", col, row), "a piece on a monster cell");
+            // A piece placed on a bar or a monster just stays there, blocked; an entry under a
+            // bar waits for a piece it can never place, and the board never comes to rest.
+            if (jewel && bar) lint(map, cellWhere("jewel", col, row), "a piece on a bar cell");
+            if (jewel && monster) lint(map, cellWhere("jewel", col, row), "a piece on a monster cell");
             if (bar && map.gid("gen", col, row)) report(map, cellWhere("gen", col, row), "an entry on a bar cell");
             for (const char* layer : {"ice", "rope"})
                 if (map.gid(layer, col, row) && (!jewel || named("jewel", col, row) == "rock"))
-                    report(map, cellWhere(layer, col, row), "must cover a jewel");
+                    lint(map, cellWhere(layer, col, row), "must cover a jewel");
             if (map.gid("jelly", col, row) && (bar || monster))
-                report(map, cellWhere("jelly", col, row), "under a bar or a monster it can never be cleared");
-            if (monster && bar) report(map, cellWhere("monster", col, row), "a monster on a bar cell");
+                lint(map, cellWhere("jelly", col, row), "under a bar or a monster it can never be cleared");
+            if (monster && bar) lint(map, cellWhere("monster", col, row), "a monster on a bar cell");
         }
     }
     for (int col = 0; col < kCols; ++col) {
@@ -147,7 +160,7 @@ void LevelValidator::checkBoard(const LevelMap& map) {
         for (int row = 0; row < kRows; ++row)
             if (map.gid("monster", col, row)) ++monsters;
         if (monsters > 1)
-            report(map, "layer \"monster\" column " + std::to_string(col),
+            lint(map, "layer \"monster\" column " + std::to_string(col),
                    "at most one monster per column (the game makes only the topmost)");
     }
 }
@@ -183,7 +196,7 @@ void LevelValidator::checkRefill(const LevelMap& map, int levelNumber) {
     for (int row = 1; row <= 9; ++row)
         for (int col = 1; col <= 8; ++col)
             if (open(col, row) && !fed[row * kCols + col])
-                report(map, cellWhere(map.gid("jewel", col, row) ? "jewel" : "gen", col, row),
+                lint(map, cellWhere(map.gid("jewel", col, row) ? "jewel" : "gen", col, row),
                        map.gid("jewel", col, row)
                            ? "no \"gen\" cell above can refill it once it is cleared"
                            : "starts empty and no \"gen\" cell above can fill it");
@@ -221,7 +234,7 @@ void LevelValidator::checkProperties(const LevelMap& map) {
     }
     for (const std::string& name : rule->optional) known.insert(name);
     for (const auto& [name, value] : map.properties())
-        if (!known.count(name)) report(map, propWhere(name), "not read on a \"" + *type + "\" level");
+        if (!known.count(name)) lint(map, propWhere(name), "not read on a \"" + *type + "\" level");
 
     auto whole = [&](const char* name, int min, int max) {
         const std::string* text = map.property(name);
@@ -304,18 +317,23 @@ void LevelValidator::checkGoal(const LevelMap& map) {
         }
     }
     auto cells = [&](const std::string& key) { return count.count(key) ? count[key] : 0; };
+    // `need`: the goal cannot be played otherwise; `tidy`: something the goal leaves alone.
     auto need = [&](bool ok, const std::string& where, const std::string& what) {
         if (!ok) report(map, where, what);
+    };
+    auto tidy = [&](bool ok, const std::string& where, const std::string& what) {
+        if (!ok) lint(map, where, what);
     };
     int bombs = cells("boom/boom"), bosses = cells("boss/boss"), monsters = cells("monster/monster");
     int letters = cells("jewel/jewel_word");
     if (type == "clear_boom") need(bombs == 1, "layer \"boom\"", "a bomb level has exactly one bomb (found " + std::to_string(bombs) + ")");
-    else need(bombs == 0, "layer \"boom\"", "a bomb on a \"" + type + "\" level");
+    else tidy(bombs == 0, "layer \"boom\"", "a bomb on a \"" + type + "\" level");
     if (type == "clear_boss") {
-        need(bosses == 1, "layer \"boss\"", "a boss level has exactly one boss (found " + std::to_string(bosses) + ")");
+        // Without a boss the level is never won, and plays out to its loss.
+        tidy(bosses == 1, "layer \"boss\"", "a boss level has exactly one boss (found " + std::to_string(bosses) + ")");
         need(monsters == 0, "layer \"monster\"", "a boss level has no monsters (the boss must come first in the list)");
     } else {
-        need(bosses == 0, "layer \"boss\"", "a boss on a \"" + type + "\" level");
+        tidy(bosses == 0, "layer \"boss\"", "a boss on a \"" + type + "\" level");
     }
     if (type == "clear_monster") need(monsters > 0, "layer \"monster\"", "a monster level needs monsters");
     if (type == "clear_jelly") {
@@ -326,7 +344,7 @@ void LevelValidator::checkGoal(const LevelMap& map) {
         int rocks = 0;
         for (const auto& [key, n] : count)
             if (key == "jewel/rock") rocks += n;
-        need(rocks > 0, "layer \"jewel\"", "a mineral level needs rocks");
+        tidy(rocks > 0, "layer \"jewel\"", "a mineral level needs rocks");
     }
     if (type == "clear_word") {
         const std::string* word = map.property("word");
@@ -335,17 +353,19 @@ void LevelValidator::checkGoal(const LevelMap& map) {
             need(letters == static_cast<int>(split.size()), "layer \"jewel\"",
                  "needs one \"jewel_word\" cell per letter of \"" + *word + "\" (found " + std::to_string(letters) + ")");
     } else {
-        need(letters == 0, "layer \"jewel\"", "letter jewels on a \"" + type + "\" level");
+        tidy(letters == 0, "layer \"jewel\"", "letter jewels on a \"" + type + "\" level");
     }
     if (type == "clear_balloon") {
         need(!sources.empty(), "layer \"balloon\"", "a balloon level needs balloons or spawners");
-        for (auto [col, row] : destroys) {
-            bool reached = std::any_of(sources.begin(), sources.end(),
-                                       [&](std::pair<int, int> s) { return s.first == col && s.second > row; });
-            need(reached, cellWhere("balloon", col, row), "no balloon or spawner below can reach this cell");
+        for (std::pair<int, int> cell : destroys) {
+            bool reached = std::any_of(sources.begin(), sources.end(), [&](std::pair<int, int> s) {
+                return s.first == cell.first && s.second > cell.second;
+            });
+            tidy(reached, cellWhere("balloon", cell.first, cell.second),
+                 "no balloon or spawner below can reach this cell");
         }
     } else {
-        need(destroys.empty(), "layer \"balloon\"", "\"destroy_balloon\" cells only matter on a \"clear_balloon\" level");
+        tidy(destroys.empty(), "layer \"balloon\"", "\"destroy_balloon\" cells only matter on a \"clear_balloon\" level");
     }
 }
 
@@ -353,7 +373,7 @@ void LevelValidator::checkGoal(const LevelMap& map) {
 void LevelValidator::checkTutorialTypes(const LevelMap& map, int levelNumber) {
     const std::string* type = map.property("game_type");
     if (levelNumber == 2 && (!type || *type != "clear_jelly"))
-        report(map, propWhere("game_type"), "level 2 teaches jelly: it must be \"clear_jelly\"");
+        lint(map, propWhere("game_type"), "level 2 teaches jelly: it must be \"clear_jelly\"");
     if (levelNumber == 7) {
         bool forbidden = false;
         for (int row = 0; row < kRows; ++row)
@@ -362,13 +382,13 @@ void LevelValidator::checkTutorialTypes(const LevelMap& map, int levelNumber) {
                 if (t && t->name == "destroy_balloon") forbidden = true;
             }
         if (!type || *type != "clear_balloon" || !forbidden)
-            report(map, "layer \"balloon\"",
+            lint(map, "layer \"balloon\"",
                    "level 7 teaches the forbidden cells: it must be \"clear_balloon\" with \"destroy_balloon\" cells");
     }
 }
 
 bool validateTileSet(const TileSet& tiles, const std::string& displayName, Problems& problems) {
-    size_t before = problems.count();
+    size_t before = problems.buildCount();
     for (const char* name : {"jewel", "rock", "jewel_word", "none", "create_balloon", "destroy_balloon",
                              "balloon", "ice", "rope", "jelly", "monster", "boss", "boom", "gen", "bar"})
         if (!tiles.gidOf(name)) problems.add(displayName, "", std::string("no tile named \"") + name + "\"");
@@ -384,17 +404,17 @@ bool validateTileSet(const TileSet& tiles, const std::string& displayName, Probl
             problems.add(displayName, "tile " + std::to_string(gid - 1),
                          "a \"jewel\" tile's effect is a colour 0 to 5 or a style 50, 60, 70 or 80");
     }
-    return problems.count() == before;
+    return problems.buildCount() == before;
 }
 
 bool validateLevelText(const std::string& levelText, const std::string& levelName, const std::string& tilesText,
                        const std::string& tilesName, int levelNumber, Problems& problems) {
-    size_t before = problems.count();
+    size_t before = problems.buildCount();
     TileSet tiles;
     if (!tiles.parse(tilesText, tilesName, problems) || !validateTileSet(tiles, tilesName, problems)) return false;
     LevelMap map;
     if (map.parse(levelText, levelName, tiles.count(), problems)) LevelValidator(tiles, problems).check(map, levelNumber);
-    return problems.count() == before;
+    return problems.buildCount() == before;
 }
 
 }  // namespace levels

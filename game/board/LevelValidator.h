@@ -4,9 +4,11 @@
 // balloons and letters the goal needs. Each broken rule is one problem line naming the
 // file, the property or cell, and what is wrong.
 //
-// The game's level loader refuses a level with any problem (it is never half-built), and
+// The game's level loader refuses a level with any build problem (it is never half-built);
 // the level checker `pebblequest-levels check` runs the same rules (plus the tutorial pages
-// of level 1), so a level that passes the checker is one the game builds.
+// of level 1) and fails on design problems too (see LevelProblems.h), so a level that
+// passes the checker is one the game builds, and a level the game refuses fails the checker
+// with the same line.
 #pragma once
 
 #include <string>
@@ -32,7 +34,8 @@ private:
     void checkProperties(const LevelMap& map);
     void checkGoal(const LevelMap& map);
     void checkTutorialTypes(const LevelMap& map, int levelNumber);
-    void report(const LevelMap& map, const std::string& where, const std::string& what);
+    void report(const LevelMap& map, const std::string& where, const std::string& what);  // build problem
+    void lint(const LevelMap& map, const std::string& where, const std::string& what);    // design problem
 
     const TileSet& tiles_;
     Problems& problems_;
@@ -43,7 +46,7 @@ private:
 bool validateTileSet(const TileSet& tiles, const std::string& displayName, Problems& problems);
 
 // The whole check of one level from the two texts: the tile-properties file, then the
-// level file. True when nothing was reported.
+// level file. True when no build problem was found (design problems are in `problems` too).
 bool validateLevelText(const std::string& levelText, const std::string& levelName, const std::string& tilesText,
                        const std::string& tilesName, int levelNumber, Problems& problems);
 

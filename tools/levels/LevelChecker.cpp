@@ -63,8 +63,12 @@ void checkMapJson(const std::string& path, const std::string& displayName, int l
     }
     std::stringstream text;
     text << in.rdbuf();
+    checkMapJsonText(text.str(), displayName, levelCount, problems);
+}
+
+void checkMapJsonText(const std::string& text, const std::string& displayName, int levelCount, Problems& problems) {
     rapidjson::Document doc;
-    if (!engine::parseJson(text.str(), doc) || !doc.IsObject() || !doc.HasMember("layers") || !doc["layers"].IsArray() ||
+    if (!engine::parseJson(text, doc) || !doc.IsObject() || !doc.HasMember("layers") || !doc["layers"].IsArray() ||
         doc["layers"].Size() < 2 || !doc["layers"][1].IsObject() || !doc["layers"][1].HasMember("objects") ||
         !doc["layers"][1]["objects"].IsArray()) {
         problems.add(displayName, "", "must be a JSON object whose \"layers\"[1] has an \"objects\" array");

@@ -36,6 +36,8 @@ std::vector<std::string> shippedLevels(const std::string& dataDir, Problems& pro
 // map.json must place levels 1..levelCount, once each, in level order, on the map.
 void checkMapJson(const std::string& path, const std::string& displayName, int levelCount,
                   Problems& problems);
+void checkMapJsonText(const std::string& text, const std::string& displayName, int levelCount,
+                      Problems& problems);
 
 // The whole `check` command: the tile properties of `dataDir`, then each file (all
 // shipped levels and map.json when `files` is empty). False when anything failed.
