@@ -1,20 +1,22 @@
-// Level-record parsing. RapidJSON reads the JSON texts the level editor writes into map
-// properties; every member is checked for type before it is read, because a level file is
-// outside input and a wrong type must not become a crash or a silent zero.
+// Level-record parsing. The engine's JSON reader (depth-limited, iterative) reads the JSON
+// texts the level editor writes into map properties; every member is checked for type
+// before it is read, because a level file is outside input and a wrong type must not become
+// a crash or a silent zero. The loader has run the level rules first, so the ranges hold.
 #include "game/board/GameData.h"
 
 #include <cstdlib>
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "game/board/LevelRules.h"
 #include "engine/tilemap/TMXTiledMap.h"
 
 namespace {
 
 const rapidjson::Value* arrayMember(rapidjson::Document& doc, const std::string& json,
                                     const char* property, const char* member) {
-    doc.Parse(json.c_str());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!engine::parseJson(json, doc) || !doc.IsObject()) {
         engine::log("level property \"%s\": not a JSON object", property);
         return nullptr;
     }
@@ -92,8 +94,9 @@ bool GameData::parseJewelGoals(const std::string& json) {
 
 void GameData::setWord(const std::string& text) {
     word = text;
-    letters.clear();
-    for (char ch : text) letters.emplace_back(1, ch);
+    // One letter per whole character; a text that is not valid UTF-8 gives no letters
+    // (the level rules refuse such a word before the level is built).
+    if (!levels::splitLetters(text, letters)) letters.clear();
 }
 
 bool GameData::hasClearJewel() const {

@@ -114,6 +114,9 @@ public:
     void keyBackClicked() override;
     // True once the loading layer reported and the level was built.
     bool isLevelBuilt() const { return levelBuilt; }
+    // Why the level or the tile-properties file was refused: one line per problem, naming
+    // the file, the property or cell, and what is wrong (each also logged).
+    const std::vector<std::string>& levelProblems() const { return buildProblems; }
 
     // ---- board model and level file ----
     bool loadPropertiesMap();
@@ -383,4 +386,8 @@ private:
     bool propertiesLoaded = false;
     int currentLevel = 0;   // the level number this scene was built for
     bool levelBuilt = false;
+    std::vector<std::string> buildProblems;
+    std::string tilePropertiesText;  // as read once per scene, for the level rules of every (re)build
+    bool refuse(const std::vector<std::string>& problems);
+    static const std::string& tilePropertiesName();
 };

@@ -14,6 +14,10 @@
 #include "engine/tilemap/TMXTiledMap.h"
 #include "game/app/Globals.h"
 #include "game/board/GameScene.h"
+#include "game/board/LevelProblems.h"
+#include "game/board/LevelRules.h"
+#include "game/board/LevelTileSet.h"
+#include "game/board/LevelValidator.h"
 #include "game/board/SheetPictures.h"
 #include "game/level/Boss.h"
 
@@ -89,20 +93,30 @@ Jewel* GameScene::createRock(int kind, int level) {
 
 // ---- level set-up ----
 
+const std::string& GameScene::tilePropertiesName() {
+    static const std::string shipped = kTilePropertiesFile;
+    return game::tilePropertiesOverride.empty() ? shipped : game::tilePropertiesOverride;
+}
+
+bool GameScene::refuse(const std::vector<std::string>& problems) {
+    for (const std::string& line : problems) engine::log("%s", line.c_str());
+    buildProblems = problems;
+    return false;
+}
+
 bool GameScene::loadPropertiesMap() {
-    const std::string& name = game::tilePropertiesOverride.empty() ? std::string(kTilePropertiesFile)
-                                                                   : game::tilePropertiesOverride;
+    const std::string& name = tilePropertiesName();
     std::string text = engine::FileUtils::getInstance()->getStringFromFile(name);
-    if (text.empty()) {
-        engine::log("%s: missing or empty tile-properties file", name.c_str());
-        return false;
-    }
+    if (text.empty()) return refuse({name + ": missing or empty tile-properties file"});
+    // The level rules read the same text: ids in file order, every looked-up name there.
+    levels::Problems problems;
+    levels::TileSet tiles;
+    if (!tiles.parse(text, name, problems) || !levels::validateTileSet(tiles, name, problems))
+        return refuse(problems.buildLines());
+    tilePropertiesText = text;
     pugi::xml_document doc;
     pugi::xml_parse_result res = doc.load_buffer_inplace(text.data(), text.size());
-    if (!res || !doc.child("tileset")) {
-        engine::log("%s: not a tileset XML file (%s)", name.c_str(), res.description());
-        return false;
-    }
+    if (!res || !doc.child("tileset")) return refuse({name + ": not a tileset XML file"});
     board.tileProperties.clear();
     for (pugi::xml_node tile : doc.child("tileset").children("tile")) {
         MapProperty* p = MapProperty::create();
@@ -135,11 +149,18 @@ bool GameScene::loadLevel() {
         std::snprintf(buf, sizeof buf, "map/map-%d.tmx", currentLevelIndex);
         file = buf;
     }
+    // The level rules first: a level they refuse is never half-built, and the refusal
+    // names the file, the property or cell, and what is wrong.
+    auto* files = engine::FileUtils::getInstance();
+    std::string levelText = files->getStringFromFile(file);
+    if (levelText.empty()) return refuse({file + ": level file missing or empty"});
+    levels::Problems problems;
+    if (!levels::validateLevelText(levelText, file, tilePropertiesText, tilePropertiesName(), currentLevelIndex,
+                                   problems))
+        return refuse(problems.buildLines());
+    buildProblems.clear();
     engine::TMXTiledMap* map = engine::TMXTiledMap::create(file);
-    if (!map) {
-        engine::log("%s: level file missing or not a tile map", file.c_str());
-        return false;
-    }
+    if (!map) return refuse({file + ": level file missing or not a tile map"});
     map->setAnchorPoint(engine::Vec2(0, 1));
     map->setPosition(kMapOffset);
     gameData->setTileMap(map);
@@ -156,22 +177,19 @@ bool GameScene::loadLevel() {
     board.bossLayer = layerNamed("boss");
     board.monsterLayer = layerNamed("monster");
     board.boomLayer = layerNamed("boom");
-    if (!board.jewelLayer || !board.genLayer) {
-        engine::log("%s: level file lacks the \"jewel\" or the \"gen\" layer", file.c_str());
-        return false;
-    }
+    if (!board.jewelLayer || !board.genLayer)
+        return refuse({file + ": level file lacks the \"jewel\" or the \"gen\" layer"});
     board.jewelLayer->setVisible(false);
     board.genLayer->setVisible(false);
-    if (!readLevelProperties()) {
-        engine::log("%s: bad level properties", file.c_str());
-        return false;
-    }
+    if (!readLevelProperties()) return refuse({file + ": bad level properties"});
     return true;
 }
 
 bool GameScene::readLevelProperties() {
     engine::TMXTiledMap* map = gameData->tileMap.get();
-    auto intProp = [map](const char* name) { return std::atoi(map->getProperty(name).c_str()); };
+    // The level rules have checked every number the type reads and its range; a property
+    // the type does not read (or a missing optional one) reads as 0.
+    auto intProp = [map](const char* name) { return levels::parseWhole(map->getProperty(name)).value_or(0); };
     if (!gameData->parseScores(map->getProperty("score"))) return false;
     const GameType type = gameData->type;
     if (type == GameType::Mineral) {

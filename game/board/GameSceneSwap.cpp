@@ -320,6 +320,9 @@ void GameScene::addTextCombo() {
 
 void GameScene::updateCountJewel(Jewel* jewel) {
     if (!gameData || gameData->type != GameType::ClearJewel) return;
+    // Every piece counts once, with the style it had when it was first counted.
+    if (jewel->goalCounted) return;
+    jewel->goalCounted = true;
     for (const auto& goal : gameData->jewelGoals) {
         if (goal->count <= 0) continue;
         // A goal of colour bombs takes any bomb; the others need their colour and style.

@@ -44,14 +44,18 @@ void Jewel::initTouchState(engine::Texture2D* texture) {
     touchHeight = static_cast<int>(s.height);
 }
 
+// Both go to the sprite's own two-argument initialisation by a qualified call: the sprite's
+// init() and one-argument form call the virtual two-argument form, which is this class's,
+// so going through them from here would recurse without end (a piece without a picture).
 bool Jewel::initWithTexture(engine::Texture2D* texture) {
-    if (texture ? !Sprite::initWithTexture(texture) : !Sprite::init()) return false;
-    initTouchState(texture);
-    return true;
+    engine::Rect whole;
+    if (texture)
+        whole = engine::Rect(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+    return initWithTexture(texture, whole);
 }
 
 bool Jewel::initWithTexture(engine::Texture2D* texture, const engine::Rect& r) {
-    if (texture ? !Sprite::initWithTexture(texture, r) : !Sprite::init()) return false;
+    if (!Sprite::initWithTexture(texture, r)) return false;
     initTouchState(texture);
     return true;
 }

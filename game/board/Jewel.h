@@ -67,6 +67,9 @@ public:
     std::vector<engine::Vec2> dropPath;
     bool touchRegistered = false;
     bool effectStarted = false;
+    // Counted toward the "clear_jewel" goals already: a combination counts its two pieces
+    // when the pair starts, and their collection by the effect must not count them again.
+    bool goalCounted = false;
     bool movedLastStep = false;
     // The piece a special goes off with (a fall's group mate, the stripe that swept it).
     engine::WeakRef<Jewel> partner;

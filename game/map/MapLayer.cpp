@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "engine/action/Actions.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/NativeBridge.h"
 #include "engine/io/FileUtils.h"
@@ -240,8 +241,7 @@ bool MapLayer::init() {
 bool MapLayer::loadLevels() {
     std::string text = FileUtils::getInstance()->getStringFromFile("map.json");
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!engine::parseJson(text, doc) || !doc.IsObject()) {
         log("map.json: missing or not a JSON object");
         return false;
     }
@@ -424,8 +424,7 @@ void MapLayer::updateMailButton() {
 
 void MapLayer::initFriendInMap(const std::string& json) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    if (!engine::parseJson(json, doc) || !doc.IsObject()) return;
     auto data = doc.FindMember("data");
     if (data == doc.MemberEnd() || !data->value.IsArray()) return;
     for (const rapidjson::Value& f : data->value.GetArray()) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/Sprite.h"
@@ -71,8 +72,7 @@ std::vector<ScoreRow> levelPopupRows(const std::string& highScoreJson, const std
     std::vector<ScoreRow> rows;
     ScoreRow own{ownId, ownName, ownHighScore};
     rapidjson::Document doc;
-    if (!highScoreJson.empty()) doc.Parse(highScoreJson.c_str(), highScoreJson.size());
-    if (!highScoreJson.empty() && !doc.HasParseError() && doc.IsObject()) {
+    if (!highScoreJson.empty() && engine::parseJson(highScoreJson, doc) && doc.IsObject()) {
         auto list = doc.FindMember("HighScore");
         if (list != doc.MemberEnd() && list->value.IsArray()) {
             for (const rapidjson::Value& e : list->value.GetArray()) {

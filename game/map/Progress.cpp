@@ -42,22 +42,23 @@ Level* loadMap(Level* level) {
 }
 
 void saveMap(int n, int stars, int score, bool post) {
-    // TODO(store transaction): wrap these writes in the store's transaction once UserDefault
-    // has one. Until then the order is chosen so that a kill between two writes leaves a
-    // record the game reads sensibly: stars and score first (they only grow), then the next
-    // level opens, and this level is marked completed last (a completed level whose
-    // successor is still locked would be stuck).
+    // One transaction: the stars, the score, the opened next level and the completed mark
+    // reach the disk all together or not at all, so a kill cannot leave half a win.
     auto* s = store();
-    std::string rank = keys::levelKey(keys::RANK, n);
-    if (s->getIntegerForKey(rank, 0) < stars) s->setIntegerForKey(rank, stars);
-    std::string high = keys::levelKey(keys::HIGHSCORE, n);
-    bool newHigh = s->getIntegerForKey(high, 0) < score;
-    if (newHigh) s->setIntegerForKey(high, score);
-    std::string next = keys::levelKey(keys::STATE, n + 1);
-    if (s->getIntegerForKey(next, keys::DEFAULT_STATE) == 2) s->setIntegerForKey(next, 1);
-    std::string state = keys::levelKey(keys::STATE, n);
-    if (s->getIntegerForKey(state, keys::DEFAULT_STATE) != 0) s->setIntegerForKey(state, 0);
-    s->flush();
+    bool newHigh = false;
+    {
+        UserDefault::Transaction tx(*s);
+        std::string rank = keys::levelKey(keys::RANK, n);
+        if (s->getIntegerForKey(rank, 0) < stars) s->setIntegerForKey(rank, stars);
+        std::string high = keys::levelKey(keys::HIGHSCORE, n);
+        newHigh = s->getIntegerForKey(high, 0) < score;
+        if (newHigh) s->setIntegerForKey(high, score);
+        std::string next = keys::levelKey(keys::STATE, n + 1);
+        if (s->getIntegerForKey(next, keys::DEFAULT_STATE) == 2) s->setIntegerForKey(next, 1);
+        std::string state = keys::levelKey(keys::STATE, n);
+        if (s->getIntegerForKey(state, keys::DEFAULT_STATE) != 0) s->setIntegerForKey(state, 0);
+        tx.commit();
+    }
     // Posted only once the score is on the device, so the server never holds a score the
     // device lost.
     if (newHigh && post && scorePoster) scorePoster(n, score);

@@ -1,364 +1,30 @@
-// The checks are grouped the way a level designer thinks about a level: what lies in
-// which layer, the shape of the board and how it refills, the properties of the goal,
-// and the tutorial levels. Every check reports and goes on, so one run lists all slips.
+// The level rules are the game's own (LevelValidator); the checker adds the tutorial
+// replay of level 1, the numbering of the shipped files and map.json.
 #include "tools/levels/LevelChecker.h"
 
 #include <rapidjson/document.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
-#include "tools/levels/LevelMap.h"
-#include "tools/levels/LevelRules.h"
-#include "tools/levels/Problems.h"
-#include "tools/levels/TileSet.h"
+#include "engine/base/Json.h"
+#include "game/board/LevelMap.h"
+#include "game/board/LevelProblems.h"
+#include "game/board/LevelRules.h"
+#include "game/board/LevelTileSet.h"
+#include "game/board/LevelValidator.h"
 #include "tools/levels/TutorialCheck.h"
 
 namespace levels {
 
-namespace {
-
-constexpr int kCols = LevelMap::kCols;
-constexpr int kRows = LevelMap::kRows;
-
-bool playable(int col, int row) { return col >= 1 && col <= 8 && row >= 1 && row <= 9; }
-
-std::string propWhere(const std::string& name) { return "property \"" + name + "\""; }
-
-// A JSON member that must be a whole number; reports and answers nullopt otherwise.
-std::optional<int> jsonInt(const rapidjson::Value& object, const char* member, const std::string& context,
-                           std::string& error) {
-    if (!object.IsObject() || !object.HasMember(member)) {
-        error = context + " lacks \"" + member + "\"";
-        return std::nullopt;
-    }
-    const rapidjson::Value& v = object[member];
-    if (!v.IsInt()) {
-        error = context + " member \"" + member + "\" is not a whole number";
-        return std::nullopt;
-    }
-    return v.GetInt();
-}
-
-// Parses a property holding a JSON object with an array member; error text on failure.
-const rapidjson::Value* jsonArray(rapidjson::Document& doc, const std::string& text, const char* member,
-                                  std::string& error) {
-    doc.Parse(text.c_str());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        error = "is not a JSON object";
-        return nullptr;
-    }
-    if (!doc.HasMember(member) || !doc[member].IsArray()) {
-        error = std::string("has no \"") + member + "\" array";
-        return nullptr;
-    }
-    return &doc[member];
-}
-
-}  // namespace
-
-void LevelChecker::report(const LevelMap& map, const std::string& where, const std::string& what) {
-    problems_.add(map.displayName(), where, what);
-}
-
 void LevelChecker::check(const LevelMap& map, int levelNumber) {
-    checkLayers(map);
-    checkBoard(map, levelNumber);
-    checkRefill(map, levelNumber);
-    checkProperties(map);
-    checkGoal(map);
-    checkTutorials(map, levelNumber);
-}
-
-// Every layer is one the game looks up, and holds only tiles of the names it reads there.
-void LevelChecker::checkLayers(const LevelMap& map) {
-    for (const LayerRule& rule : layerRules())
-        if (rule.required && !map.hasLayer(rule.name))
-            report(map, std::string("layer \"") + rule.name + "\"", "missing (every level needs it)");
-    for (const auto& [name, grid] : map.layers()) {
-        auto rule = std::find_if(layerRules().begin(), layerRules().end(),
-                                 [&](const LayerRule& r) { return name == r.name; });
-        if (rule == layerRules().end()) {
-            report(map, "layer \"" + name + "\"", "not a layer the game reads");
-            continue;
-        }
-        for (int row = 0; row < kRows; ++row) {
-            for (int col = 0; col < kCols; ++col) {
-                unsigned gid = grid[row * kCols + col];
-                if (gid == 0) continue;
-                const TileInfo* tile = tiles_.byGid(gid);
-                if (!tile) {
-                    report(map, cellWhere(name, col, row),
-                           "unknown tile id " + std::to_string(gid) + " (not in tiled_properties.xml)");
-                    continue;
-                }
-                if (std::find(rule->tiles.begin(), rule->tiles.end(), tile->name) == rule->tiles.end())
-                    report(map, cellWhere(name, col, row),
-                           "tile \"" + tile->name + "\" does not belong in this layer");
-            }
-        }
-    }
-}
-
-// The field's shape: a closed ring of bars, and cells whose layers agree with each other.
-void LevelChecker::checkBoard(const LevelMap& map, int) {
-    auto named = [&](const char* layer, int col, int row) -> std::string {
-        const TileInfo* t = tiles_.byGid(map.gid(layer, col, row));
-        return t ? t->name : "";
-    };
-    for (int row = 0; row < kRows; ++row) {
-        for (int col = 0; col < kCols; ++col) {
-            bool bar = map.gid("map", col, row) != 0;
-            bool jewel = map.gid("jewel", col, row) != 0;
-            bool monster = map.gid("monster", col, row) != 0;
-            if (isBorder(col, row)) {
-                // A fall or a diagonal slide would carry pieces off the field otherwise.
-                if (!bar) report(map, cellWhere("map", col, row), "the border ring must be bars");
-                for (const char* layer : {"jewel", "gen", "ice", "rope", "jelly", "monster"})
-                    if (map.gid(layer, col, row))
-                        report(map, cellWhere(layer, col, row), "outside the playable field");
-                continue;
-            }
-            if (jewel && bar) report(map, cellWhere("jewel", col, row), "a piece on a bar cell");
-            if (jewel && monster) report(map, cellWhere("jewel", col, row), "a piece on a monster cell");
-            if (bar && map.gid("gen", col, row)) report(map, cellWhere("gen", col, row), "an entry on a bar cell");
-            for (const char* layer : {"ice", "rope"})
-                if (map.gid(layer, col, row) && (!jewel || named("jewel", col, row) == "rock"))
-                    report(map, cellWhere(layer, col, row), "must cover a jewel");
-            if (map.gid("jelly", col, row) && (bar || monster))
-                report(map, cellWhere("jelly", col, row), "under a bar or a monster it can never be cleared");
-            if (monster && bar) report(map, cellWhere("monster", col, row), "a monster on a bar cell");
-        }
-    }
-    for (int col = 0; col < kCols; ++col) {
-        int monsters = 0;
-        for (int row = 0; row < kRows; ++row)
-            if (map.gid("monster", col, row)) ++monsters;
-        if (monsters > 1)
-            report(map, "layer \"monster\" column " + std::to_string(col),
-                   "at most one monster per column (the game makes only the topmost)");
-    }
-}
-
-// Every open cell must get a piece again after it is cleared: straight down from an
-// entry cell, or diagonally from a neighbour above that itself gets pieces.
-void LevelChecker::checkRefill(const LevelMap& map, int levelNumber) {
-    std::array<bool, kCols * kRows> gen{};
-    for (int row = 0; row < kRows; ++row)
-        for (int col = 0; col < kCols; ++col) gen[row * kCols + col] = map.gid("gen", col, row) != 0;
-    if (levelNumber == 1) {
-        // The tutorial opens these entries after its seventh swap.
-        for (int col = 2; col <= 7; ++col) gen[2 * kCols + col] = true;
-        gen[7 * kCols + 1] = false;
-    }
-    auto open = [&](int col, int row) {
-        return playable(col, row) && !map.gid("map", col, row) && !map.gid("monster", col, row);
-    };
-    std::array<bool, kCols * kRows> fed{};
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int row = 1; row <= 9; ++row) {
-            for (int col = 1; col <= 8; ++col) {
-                if (!open(col, row) || fed[row * kCols + col]) continue;
-                bool f = gen[row * kCols + col] || (open(col, row - 1) && fed[(row - 1) * kCols + col]);
-                for (int side : {-1, 1})
-                    f = f || (open(col + side, row - 1) && fed[(row - 1) * kCols + col + side]);
-                if (f) fed[row * kCols + col] = changed = true;
-            }
-        }
-    }
-    for (int row = 1; row <= 9; ++row)
-        for (int col = 1; col <= 8; ++col)
-            if (open(col, row) && !fed[row * kCols + col])
-                report(map, cellWhere(map.gid("jewel", col, row) ? "jewel" : "gen", col, row),
-                       map.gid("jewel", col, row)
-                           ? "no \"gen\" cell above can refill it once it is cleared"
-                           : "starts empty and no \"gen\" cell above can fill it");
-}
-
-// The properties the level's type reads are there and well-formed; nothing else is set.
-void LevelChecker::checkProperties(const LevelMap& map) {
-    const std::string* type = map.property("game_type");
-    const TypeRule* rule = type ? typeRule(*type) : nullptr;
-    if (!type) report(map, propWhere("game_type"), "missing");
-    else if (!rule) report(map, propWhere("game_type"), "unknown game type \"" + *type + "\"");
-
-    if (const std::string* score = map.property("score")) {
-        rapidjson::Document doc;
-        std::string error;
-        const rapidjson::Value* arr = jsonArray(doc, *score, "score", error);
-        if (arr && arr->Size() != 3) error = "\"score\" must hold three thresholds";
-        if (arr && error.empty()) {
-            for (const auto& v : arr->GetArray())
-                if (!v.IsInt() || v.GetInt() <= 0) error = "thresholds must be whole numbers above 0";
-            if (error.empty() && !((*arr)[0].GetInt() < (*arr)[1].GetInt() && (*arr)[1].GetInt() < (*arr)[2].GetInt()))
-                error = "thresholds must rise (one star < two stars < three stars)";
-        }
-        if (!error.empty()) report(map, propWhere("score"), error);
-    } else {
-        report(map, propWhere("score"), "missing");
-    }
-    if (!rule) return;
-
-    std::set<std::string> known = {"game_type", "score"};
-    for (const std::string& name : rule->required) {
-        known.insert(name);
-        if (!map.property(name)) report(map, propWhere(name), "missing (a \"" + *type + "\" level reads it)");
-    }
-    for (const std::string& name : rule->optional) known.insert(name);
-    for (const auto& [name, value] : map.properties())
-        if (!known.count(name)) report(map, propWhere(name), "not read on a \"" + *type + "\" level");
-
-    auto whole = [&](const char* name, int min, int max) {
-        const std::string* text = map.property(name);
-        if (!text || !known.count(name)) return;
-        std::optional<int> v = parseWhole(*text);
-        if (!v || *v < min || *v > max)
-            report(map, propWhere(name), "must be a whole number from " + std::to_string(min) + " to " +
-                                             std::to_string(max) + " (found \"" + *text + "\")");
-    };
-    whole("move", 1, 999);
-    whole("game_time", 1, 9999);
-    whole("count_rock", 1, 9999);
-    whole("count_balloon", 1, 999);
-    whole("turn_create", 1, 99);
-    whole("count_sequen", 0, 99);
-    // Each sequence holds distinct kinds drawn from the five colours.
-    whole("count_jewels", 1, 5);
-
-    if (const std::string* jewels = map.property("jewels"); jewels && known.count("jewels")) {
-        rapidjson::Document doc;
-        std::string error;
-        const rapidjson::Value* arr = jsonArray(doc, *jewels, "jewels", error);
-        if (arr && arr->Empty()) error = "\"jewels\" is empty: the level would be won at once";
-        for (rapidjson::SizeType i = 0; arr && error.empty() && i < arr->Size(); ++i) {
-            std::string ctx = "entry " + std::to_string(i);
-            auto t = jsonInt((*arr)[i], "type", ctx, error);
-            auto c = t ? jsonInt((*arr)[i], "count", ctx, error) : std::nullopt;
-            auto e = c ? jsonInt((*arr)[i], "effect", ctx, error) : std::nullopt;
-            if (!e) break;
-            if (*t < 1 || *t > 5) error = ctx + ": type must be a colour 1 to 5";
-            else if (*c < 1) error = ctx + ": count must be above 0";
-            else if (*e != 0 && *e != 50 && *e != 60 && *e != 70 && *e != 80)
-                error = ctx + ": effect must be 0, 50, 60, 70 or 80";
-        }
-        if (!error.empty()) report(map, propWhere("jewels"), error);
-    }
-    if (const std::string* stones = map.property("level_stone"); stones && known.count("level_stone")) {
-        rapidjson::Document doc;
-        std::string error;
-        const rapidjson::Value* arr = jsonArray(doc, *stones, "level", error);
-        for (rapidjson::SizeType i = 0; arr && error.empty() && i < arr->Size(); ++i) {
-            std::string ctx = "entry " + std::to_string(i);
-            auto lv = jsonInt((*arr)[i], "lv", ctx, error);
-            auto depth = lv ? jsonInt((*arr)[i], "depth", ctx, error) : std::nullopt;
-            auto pct = depth ? jsonInt((*arr)[i], "percent", ctx, error) : std::nullopt;
-            if (!pct) break;
-            if (!tiles_.gidOf("rock", *lv)) error = ctx + ": no \"rock\" tile of level " + std::to_string(*lv);
-            else if (*depth < 0) error = ctx + ": depth must not be negative";
-            else if (*pct < 0 || *pct > 100) error = ctx + ": percent must be 0 to 100";
-        }
-        if (!error.empty()) report(map, propWhere("level_stone"), error);
-    }
-    if (const std::string* word = map.property("word"); word && known.count("word")) {
-        bool printable = std::all_of(word->begin(), word->end(), [](char ch) {
-            return static_cast<unsigned char>(ch) < 128 && std::isgraph(static_cast<unsigned char>(ch));
-        });
-        if (word->empty()) report(map, propWhere("word"), "must not be empty");
-        else if (!printable) report(map, propWhere("word"), "one plain letter per character (ASCII, no blanks)");
-    }
-}
-
-// The board holds what the goal needs, and no enemy that another goal would leave alone.
-void LevelChecker::checkGoal(const LevelMap& map) {
-    const std::string* typePtr = map.property("game_type");
-    if (!typePtr || !typeRule(*typePtr)) return;
-    const std::string& type = *typePtr;
-    std::map<std::string, int> count;  // "layer/name" -> cells
-    std::vector<std::pair<int, int>> destroys, sources;
-    for (const auto& [layer, grid] : map.layers()) {
-        for (int row = 0; row < kRows; ++row) {
-            for (int col = 0; col < kCols; ++col) {
-                const TileInfo* t = tiles_.byGid(grid[row * kCols + col]);
-                if (!t) continue;
-                ++count[layer + "/" + t->name];
-                if (layer != "balloon") continue;
-                if (t->name == "destroy_balloon") destroys.push_back({col, row});
-                // A spawner sends its balloon into the cell above it.
-                if (t->name == "create_balloon") sources.push_back({col, row});
-                if (t->name == "balloon") sources.push_back({col, row + 1});
-            }
-        }
-    }
-    auto cells = [&](const std::string& key) { return count.count(key) ? count[key] : 0; };
-    auto need = [&](bool ok, const std::string& where, const std::string& what) {
-        if (!ok) report(map, where, what);
-    };
-    int bombs = cells("boom/boom"), bosses = cells("boss/boss"), monsters = cells("monster/monster");
-    int letters = cells("jewel/jewel_word");
-    if (type == "clear_boom") need(bombs == 1, "layer \"boom\"", "a bomb level has exactly one bomb (found " + std::to_string(bombs) + ")");
-    else need(bombs == 0, "layer \"boom\"", "a bomb on a \"" + type + "\" level");
-    if (type == "clear_boss") {
-        need(bosses == 1, "layer \"boss\"", "a boss level has exactly one boss (found " + std::to_string(bosses) + ")");
-        need(monsters == 0, "layer \"monster\"", "a boss level has no monsters (the boss must come first in the list)");
-    } else {
-        need(bosses == 0, "layer \"boss\"", "a boss on a \"" + type + "\" level");
-    }
-    if (type == "clear_monster") need(monsters > 0, "layer \"monster\"", "a monster level needs monsters");
-    if (type == "clear_jelly") {
-        int jelly = cells("jelly/jelly");
-        need(jelly > 0, "layer \"jelly\"", "a jelly level needs jelly");
-    }
-    if (type == "mineral") {
-        int rocks = 0;
-        for (const auto& [key, n] : count)
-            if (key == "jewel/rock") rocks += n;
-        need(rocks > 0, "layer \"jewel\"", "a mineral level needs rocks");
-    }
-    if (type == "clear_word") {
-        const std::string* word = map.property("word");
-        if (word && !word->empty())
-            need(letters == static_cast<int>(word->size()), "layer \"jewel\"",
-                 "needs one \"jewel_word\" cell per letter of \"" + *word + "\" (found " + std::to_string(letters) + ")");
-    } else {
-        need(letters == 0, "layer \"jewel\"", "letter jewels on a \"" + type + "\" level");
-    }
-    if (type == "clear_balloon") {
-        need(!sources.empty(), "layer \"balloon\"", "a balloon level needs balloons or spawners");
-        for (auto [col, row] : destroys) {
-            bool reached = std::any_of(sources.begin(), sources.end(),
-                                       [&](std::pair<int, int> s) { return s.first == col && s.second > row; });
-            need(reached, cellWhere("balloon", col, row), "no balloon or spawner below can reach this cell");
-        }
-    } else {
-        need(destroys.empty(), "layer \"balloon\"", "\"destroy_balloon\" cells only matter on a \"clear_balloon\" level");
-    }
-}
-
-void LevelChecker::checkTutorials(const LevelMap& map, int levelNumber) {
-    const std::string* type = map.property("game_type");
-    if (levelNumber == 2 && (!type || *type != "clear_jelly"))
-        report(map, propWhere("game_type"), "level 2 teaches jelly: it must be \"clear_jelly\"");
-    if (levelNumber == 7) {
-        bool forbidden = false;
-        for (int row = 0; row < kRows; ++row)
-            for (int col = 0; col < kCols; ++col) {
-                const TileInfo* t = tiles_.byGid(map.gid("balloon", col, row));
-                if (t && t->name == "destroy_balloon") forbidden = true;
-            }
-        if (!type || *type != "clear_balloon" || !forbidden)
-            report(map, "layer \"balloon\"",
-                   "level 7 teaches the forbidden cells: it must be \"clear_balloon\" with \"destroy_balloon\" cells");
-    }
+    LevelValidator(tiles_, problems_).check(map, levelNumber);
     if (levelNumber == 1) {
         std::string error;
-        if (!replayTutorial(map, tiles_, error)) report(map, "tutorial", error);
+        if (!replayTutorial(map, tiles_, error)) problems_.add(map.displayName(), "tutorial", error);
     }
 }
 
@@ -397,9 +63,12 @@ void checkMapJson(const std::string& path, const std::string& displayName, int l
     }
     std::stringstream text;
     text << in.rdbuf();
+    checkMapJsonText(text.str(), displayName, levelCount, problems);
+}
+
+void checkMapJsonText(const std::string& text, const std::string& displayName, int levelCount, Problems& problems) {
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("layers") || !doc["layers"].IsArray() ||
+    if (!engine::parseJson(text, doc) || !doc.IsObject() || !doc.HasMember("layers") || !doc["layers"].IsArray() ||
         doc["layers"].Size() < 2 || !doc["layers"][1].IsObject() || !doc["layers"][1].HasMember("objects") ||
         !doc["layers"][1]["objects"].IsArray()) {
         problems.add(displayName, "", "must be a JSON object whose \"layers\"[1] has an \"objects\" array");
@@ -445,11 +114,7 @@ bool checkLevels(const std::string& dataDir, const std::vector<std::string>& fil
     TileSet tiles;
     std::string tilesPath = (fs::path(dataDir) / "tiled_properties.xml").string();
     if (!tiles.load(tilesPath, tilesPath, problems)) return false;
-    for (const char* name : {"jewel", "rock", "jewel_word", "none", "create_balloon", "destroy_balloon",
-                             "balloon", "ice", "rope", "jelly", "monster", "boss", "boom", "gen", "bar"})
-        if (!tiles.gidOf(name)) problems.add(tilesPath, "", std::string("no tile named \"") + name + "\"");
-    if (const TileInfo* first = tiles.byGid(tiles.gidOf("jewel")); first && first->effect != 0)
-        problems.add(tilesPath, "", "the first \"jewel\" tile must be the random one (effect 0)");
+    validateTileSet(tiles, tilesPath, problems);
 
     std::vector<std::string> list = files;
     bool all = list.empty();

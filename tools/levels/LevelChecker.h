@@ -1,7 +1,7 @@
-// The rules a level file must follow for the game to build and play it: layers and the
-// tiles allowed in each, the bar ring around the field, how empty cells get filled, the
-// map properties of its game type, the enemies and balloons the goal needs, and what the
-// tutorial pages of levels 1, 2 and 7 show. Each broken rule is one problem line.
+// The level checker: the game's own level rules (game/board/LevelValidator.h), and what
+// only a designer's tool can check — that the tutorial pages of level 1 work on its board,
+// that the shipped files are numbered without gaps, and that map.json places each once.
+// Each broken rule is one problem line.
 #pragma once
 
 #include <string>
@@ -22,14 +22,6 @@ public:
     void check(const LevelMap& map, int levelNumber);
 
 private:
-    void checkLayers(const LevelMap& map);
-    void checkBoard(const LevelMap& map, int levelNumber);
-    void checkRefill(const LevelMap& map, int levelNumber);
-    void checkProperties(const LevelMap& map);
-    void checkGoal(const LevelMap& map);
-    void checkTutorials(const LevelMap& map, int levelNumber);
-    void report(const LevelMap& map, const std::string& where, const std::string& what);
-
     const TileSet& tiles_;
     Problems& problems_;
 };
@@ -44,6 +36,8 @@ std::vector<std::string> shippedLevels(const std::string& dataDir, Problems& pro
 // map.json must place levels 1..levelCount, once each, in level order, on the map.
 void checkMapJson(const std::string& path, const std::string& displayName, int levelCount,
                   Problems& problems);
+void checkMapJsonText(const std::string& text, const std::string& displayName, int levelCount,
+                      Problems& problems);
 
 // The whole `check` command: the tile properties of `dataDir`, then each file (all
 // shipped levels and map.json when `files` is empty). False when anything failed.

@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tools/levels/LevelMap.h"
-#include "tools/levels/Problems.h"
-#include "tools/levels/TileSet.h"
+#include "game/board/LevelMap.h"
+#include "game/board/LevelProblems.h"
+#include "game/board/LevelTileSet.h"
 #include "tools/levels/TutorialScript.h"
 
 namespace levels {

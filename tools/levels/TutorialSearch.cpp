@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tools/levels/Problems.h"
+#include "game/board/LevelProblems.h"
 #include "tools/levels/TutorialCheck.h"
 #include "tools/levels/TutorialScript.h"
 

@@ -251,8 +251,8 @@ LEVELS = [
     Level("clear_boss", BOSS_TOP, P(move=30), score=[2000, 4000, 6000]),
     # 21 stripes wanted
     Level("clear_jewel", TWIN, P(move=28, jewels=jewels((1, 1, 50), (3, 1, 60)))),
-    # 22 deeper rocks
-    Level("mineral", rocks(WIDE, [7, 8, 9], "abb"), P(game_time=80, count_rock=14,
+    # 22 deeper rocks (mineral boards have no bar inside the field: the push lifts all of it)
+    Level("mineral", rocks(FULL, [7, 8, 9], "abb"), P(game_time=80, count_rock=15,
                                                        level_stone=stones((1, 0, 100), (2, 2, 50), (3, 6, 20)))),
     # 23 bomb in the ice
     Level("clear_boom", with_chars(CORNERS, [(4, 5)], "O"), P(move=26),
@@ -304,7 +304,7 @@ LEVELS = [
     # 41 jelly everywhere
     Level("clear_jelly", WIDE, P(move=32), jelly=jelly_over(WIDE, ALL)),
     # 42 rocks, three deep kinds
-    Level("mineral", rocks(CORNERS, [6, 7, 8, 9], "abcb"), P(game_time=80, count_rock=22,
+    Level("mineral", rocks(FULL, [6, 7, 8, 9], "abcb"), P(game_time=80, count_rock=22,
                                                                level_stone=stones((1, 0, 100), (2, 2, 60), (3, 4, 40), (4, 8, 20)))),
     # 43 monsters and jelly
     Level("clear_monster", monsters(FULL, [(2, 2), (7, 2), (4, 5), (5, 8)]), P(move=20),
@@ -329,7 +329,7 @@ LEVELS = [
     Level("clear_jelly", CORNERS, P(move=32), jelly=jelly_over(CORNERS, band([4, 5, 6]), level=2),
           ice=over(*band([5], range(2, 8)), level=3)),
     # 51 rocks, fast
-    Level("mineral", rocks(STEPS, [6, 7, 8, 9], "bcdb"), P(game_time=100, count_rock=24,
+    Level("mineral", rocks(FULL, [6, 7, 8, 9], "bcdb"), P(game_time=105, count_rock=24,
                                                              level_stone=stones((1, 0, 100), (2, 2, 70), (3, 4, 40), (4, 8, 25), (5, 12, 10)))),
     # 52 monsters on pillars
     Level("clear_monster", monsters(PILLARS, [(1, 4), (4, 4), (5, 6), (8, 6), (2, 8)]), P(move=30),
@@ -354,6 +354,6 @@ LEVELS = [
     Level("clear_jelly", HOURGLASS, P(move=36), jelly=jelly_over(HOURGLASS, ALL, level=1),
           ice=over(*on_board(band([2]), HOURGLASS), level=2), rope=over(*on_board(band([8]), HOURGLASS), level=2)),
     # 60 the last rocks
-    Level("mineral", rocks(DIAMOND, [5, 6, 7, 8, 9], "bcdcb"), P(game_time=120, count_rock=30,
+    Level("mineral", rocks(FULL, [5, 6, 7, 8, 9], "bcdcb"), P(game_time=135, count_rock=28,
                                                                    level_stone=stones((1, 0, 100), (2, 2, 70), (3, 4, 50), (4, 8, 30), (5, 12, 15)))),
 ]

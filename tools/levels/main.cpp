@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/levels/LevelChecker.h"
-#include "tools/levels/Problems.h"
+#include "game/board/LevelProblems.h"
 #include "tools/levels/TutorialSearch.h"
 #ifdef PQ_WITH_BALANCE
 #include "tools/levels/balance/Balance.h"

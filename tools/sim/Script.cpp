@@ -9,9 +9,12 @@ namespace sim {
 
 namespace {
 
-// Big enough for any sensible scenario, small enough that a stray digit cannot hang a run.
-constexpr long kMaxFrames = 100000000;
-constexpr double kMaxWaitSeconds = kMaxFrames / 30.0;
+// A simulated day (at 30 frames a second): more than any scenario needs, little enough that
+// a stray digit cannot hang a run for hours of real time.
+constexpr long kMaxFrames = 24L * 60 * 60 * 30;
+constexpr double kMaxWaitSeconds = 24.0 * 60 * 60;
+// The bot's moves are bounded on their own: a move is far more than a frame.
+constexpr long kMaxBotMoves = 100000000;
 
 bool toLong(const std::string& s, long& out) {
     if (s.empty()) return false;
@@ -101,8 +104,8 @@ bool parseLine(const std::vector<std::string>& w, Command& c, std::string& why) 
         c.kind = CommandKind::Frames;
     } else if (name == "bot") {
         if (!arity(1, 2, "bot N [greedy|random]")) return false;
-        if (!toLong(w[1], c.count) || c.count < 0 || c.count > kMaxFrames) {
-            why = "move count must be a whole number from 0 up to " + std::to_string(kMaxFrames);
+        if (!toLong(w[1], c.count) || c.count < 0 || c.count > kMaxBotMoves) {
+            why = "move count must be a whole number from 0 up to " + std::to_string(kMaxBotMoves);
             return false;
         }
         if (w.size() == 3) {
@@ -155,6 +158,11 @@ bool parseScript(const std::string& text, const std::string& source, std::vector
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        // A NUL is no part of any command, and words split at blanks would hide it.
+        if (line.find('\0') != std::string::npos) {
+            error = source + ":" + std::to_string(number) + ": a NUL byte in the line";
+            return false;
+        }
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;

@@ -195,7 +195,10 @@ int Session::start() {
     if (!view().isLevelBuilt()) {
         std::string what = options_.levelFile.empty() ? "level " + std::to_string(options_.level)
                                                       : "level file '" + options_.levelFile + "'";
-        std::string why = buildFailure();
+        // One line: the first problem the level rules found (pebblequest-levels lists all).
+        const std::vector<std::string>& problems = scene()->levelProblems();
+        std::string why = problems.empty() ? buildFailure() : problems.front();
+        if (problems.size() > 1) why += " (and " + std::to_string(problems.size() - 1) + " more)";
         warn(what + " could not be built" + (why.empty() ? "" : ": " + why));
         return 2;
     }

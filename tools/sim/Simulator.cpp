@@ -62,6 +62,10 @@ int runSimulator(const std::vector<std::string>& args, std::istream& in, std::os
     if (o.script == "-") {
         if (!readAll(in, text)) return fail("cannot read the script from standard input");
     } else {
+        // A directory opens as a stream on Linux and reads as nothing, which would pass for
+        // an empty script.
+        std::error_code ec;
+        if (fs::is_directory(o.script, ec)) return fail(source + ":1: a directory, not a script file");
         std::ifstream file(o.script, std::ios::binary);
         if (!file || !readAll(file, text)) return fail("cannot read script '" + o.script + "'");
     }

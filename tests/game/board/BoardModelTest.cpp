@@ -186,6 +186,7 @@ TEST_F(BoardModelTest, RocksHoldStillOnlyOnMineralLevels) {
         s.gameType = type;
         s.properties["game_time"] = "60";
         s.properties["level_stone"] = "{\"level\":[]}";
+        s.properties["count_rock"] = "1";
         s.layers["jewel"] = gametest::emptyRows();
         s.layers["jewel"][3] = ".r........";
         s.layers["gen"] = gametest::emptyRows();

@@ -218,6 +218,7 @@ TEST_F(FallRulesTest, RocksFallExceptOnMineralLevels) {
         s.gameType = type;
         s.properties["game_time"] = "60";
         s.properties["level_stone"] = "{\"level\":[]}";
+        s.properties["count_rock"] = "1";
         ASSERT_TRUE(build(s, "built"));
         Jewel* rock = at(1, 4);
         game->sortJewelByCol(1);

@@ -199,7 +199,7 @@ TEST_F(FlowTest, TheLevelRecordIsReadByGameType) {
         std::string goals;  // "type/count/effect ..."
     };
     const Case cases[] = {
-        {"clear_jelly", {{"move", "17"}}, 17, 17, 0, 0, 1, "", ""},
+        {"clear_jelly", {{"move", "17"}}, 17, 17, 0, 0, 1, "", ""},  // with one jelly cell (below)
         {"clear_balloon", {{"move", "12"}, {"count_balloon", "4"}, {"turn_create", "3"}}, 12, 12, 0, 4, 3, "", ""},
         {"clear_balloon", {{"move", "12"}, {"count_balloon", "4"}}, 12, 12, 0, 4, 1, "", ""},
         {"clear_word", {{"move", "9"}, {"word", "PEBBLE"}}, 9, 9, 0, 0, 1, "PEBBLE", ""},
@@ -208,9 +208,8 @@ TEST_F(FlowTest, TheLevelRecordIsReadByGameType) {
                                      "{\"type\":5,\"count\":2,\"effect\":70}]}"}},
          25, 25, 0, 0, 1, "", "3/12/0 5/2/70 "},
         // Time-limited: "move" is not read.
-        {"mineral", {{"move", "17"}, {"game_time", "90"}, {"level_stone", "{\"level\":[]}"}}, 90, 0, 90, 0, 1, "", ""},
-        // A type that is none of the nine has no limit.
-        {"clear_nothing", {{"move", "17"}}, 0, 0, 0, 0, 1, "", ""},
+        {"mineral", {{"move", "17"}, {"game_time", "90"}, {"level_stone", "{\"level\":[]}"}, {"count_rock", "2"}},
+         90, 0, 90, 0, 1, "", ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.type) + " " + std::to_string(k.properties.size()));
@@ -218,6 +217,12 @@ TEST_F(FlowTest, TheLevelRecordIsReadByGameType) {
         s.gameType = k.type;
         s.properties = k.properties;
         s.properties["score"] = "{\"score\":[100,250,900]}";
+        // A jelly level without jelly would be won at once: the loader refuses it.
+        if (std::string(k.type) == "clear_jelly") gametest::put(s.layers["jelly"] = gametest::emptyRows(), 4, 4, "1");
+        // Nor is a balloon level without a balloon or a spawner.
+        if (std::string(k.type) == "clear_balloon") gametest::put(s.layers["balloon"] = gametest::emptyRows(), 4, 10, "s");
+        // Nor a word level without its letter jewels.
+        if (std::string(k.type) == "clear_word") gametest::put(s.layers["jewel"], 1, 9, "wwwwww");
         ASSERT_TRUE(build(s, "built"));
         GameData* d = game->gameData.get();
         EXPECT_EQ(d->gameType, k.type);
@@ -236,6 +241,15 @@ TEST_F(FlowTest, TheLevelRecordIsReadByGameType) {
             goals += std::to_string(g->type) + "/" + std::to_string(g->count) + "/" + std::to_string(g->effect) + " ";
         EXPECT_EQ(goals, k.goals);
     }
+    // A type that is none of the nine used to play with no limit and lose at once; the
+    // loader refuses it, naming the property.
+    LevelPlan s = plainLevel();
+    s.gameType = "clear_nothing";
+    s.properties = {{"move", "17"}};
+    EXPECT_EQ(build(s, "built"), nullptr);
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->levelProblems().empty());
+    EXPECT_EQ(game->levelProblems().front(), dir + "level.tmx: property \"game_type\": unknown game type \"clear_nothing\"");
 }
 
 TEST_F(FlowTest, TheRockLevelTableIsTriedFromItsLastRow) {

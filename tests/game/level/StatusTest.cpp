@@ -98,9 +98,10 @@ TEST_F(StatusTest, SecondsTickOnlyWhileTheBoardIsIdleAndPlaying) {
 // runs: the status test waits until nothing is marked and nothing moves.
 TEST_F(StatusTest, TheStatusTestWaitsForTheBoardToSettle) {
     LevelPlan s = quietLevel();
-    s.properties["move"] = "0";
     gametest::put(s.layers["jewel"], 1, 5, "111");
     ASSERT_TRUE(build(s, "built"));
+    // No move left (a level file cannot say 0 moves: the loader refuses that).
+    game->status.limitLeft = 0;
     for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
     ASSERT_TRUE(game->dismissMission());
     for (int i = 0; i < 600 && view().gameStatus() == 0; ++i) {
@@ -124,12 +125,15 @@ TEST_F(StatusTest, TheGoalMetOnTheLastMoveWinsAndTheScoreDecidesTheStars) {
         SCOPED_TRACE(k.scores);
         engine::UserDefault::getInstance()->setStoreFile(dir + "store-" + std::to_string(k.rank) + ".sqlite");
         LevelPlan s = quietLevel();
-        s.properties["move"] = "0";
         s.properties["score"] = k.scores;
         s.properties["jewels"] = "{\"jewels\":[{\"type\":5,\"count\":3,\"effect\":0}]}";
         s.layers["gen"] = gametest::emptyRows();
         gametest::put(s.layers["jewel"], 1, 5, "555");
-        ASSERT_TRUE(build(s, "playing", 12));
+        ASSERT_TRUE(build(s, "built", 12));
+        // The last move made (a level file cannot say 0 moves: the loader refuses that).
+        game->status.limitLeft = 0;
+        for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
+        ASSERT_TRUE(game->dismissMission());
         for (int i = 0; i < 300 && view().gameStatus() != 1; ++i) frames(1);
         EXPECT_EQ(view().gameStatus(), 1);
         EXPECT_EQ(view().score(), 30);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/levels/LevelChecker.h"
-#include "tools/levels/Problems.h"
+#include "game/board/LevelProblems.h"
 #include "tools/levels/TutorialBoard.h"
 #include "tools/levels/TutorialCheck.h"
 

@@ -16,9 +16,9 @@
 
 #include "game/board/GameScene.h"
 #include "game/level/LevelReadout.h"
-#include "tools/levels/LevelMap.h"
-#include "tools/levels/Problems.h"
-#include "tools/levels/TileSet.h"
+#include "game/board/LevelMap.h"
+#include "game/board/LevelProblems.h"
+#include "game/board/LevelTileSet.h"
 #include "tools/levels/TutorialCheck.h"
 #include "tools/levels/TutorialScript.h"
 #include "tools/sim/Session.h"

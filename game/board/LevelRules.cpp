@@ -1,6 +1,6 @@
 // Tables of the level format. The layer list is the one the level set-up looks up;
 // anything else in a file is ignored by the game and so reported here as a likely typo.
-#include "tools/levels/LevelRules.h"
+#include "game/board/LevelRules.h"
 
 namespace levels {
 
@@ -48,5 +48,32 @@ std::optional<int> parseWhole(const std::string& text) {
 }
 
 bool isBorder(int col, int row) { return col == 0 || col == 9 || row == 0 || row == 10; }
+
+bool splitLetters(const std::string& word, std::vector<std::string>& letters) {
+    letters.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+    const auto* end = p + word.size();
+    while (p < end) {
+        unsigned cp = 0;
+        size_t n = 0;
+        if (*p < 0x80) cp = *p, n = 1;
+        else if ((*p & 0xE0) == 0xC0) cp = *p & 0x1F, n = 2;
+        else if ((*p & 0xF0) == 0xE0) cp = *p & 0x0F, n = 3;
+        else if ((*p & 0xF8) == 0xF0) cp = *p & 0x07, n = 4;
+        else return false;
+        if (static_cast<size_t>(end - p) < n) return false;
+        for (size_t i = 1; i < n; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        static const unsigned kMinOf[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMinOf[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        // Blanks and controls: C0, space, DEL, C1, no-break space.
+        if (cp <= 0x20 || (cp >= 0x7F && cp <= 0xA0)) return false;
+        letters.emplace_back(reinterpret_cast<const char*>(p), n);
+        p += n;
+    }
+    return true;
+}
 
 }  // namespace levels

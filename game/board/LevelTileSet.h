@@ -20,6 +20,8 @@ class TileSet {
 public:
     // Reads the file; reports problems (as `displayName`) and returns false when unusable.
     bool load(const std::string& path, const std::string& displayName, Problems& problems);
+    // The same from the file's text.
+    bool parse(const std::string& text, const std::string& displayName, Problems& problems);
 
     // Number of <tile> entries: the tileset's tilecount in every level.
     int count() const { return static_cast<int>(tiles_.size()); }

@@ -1,7 +1,7 @@
 // TMX reading with pugixml. Tiled writes GIDs with flip flags in the top bits; the game
 // uses the raw number as a tile id, so a flipped tile would be an unknown tile there and
 // is reported as such. Everything not in the shared format is reported, not guessed at.
-#include "tools/levels/LevelMap.h"
+#include "game/board/LevelMap.h"
 
 #include <pugixml.hpp>
 
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/levels/Problems.h"
-#include "tools/levels/XmlFile.h"
+#include "game/board/LevelProblems.h"
+#include "game/board/LevelXml.h"
 
 namespace levels {
 
@@ -24,11 +24,14 @@ bool attrIs(pugi::xml_node node, const char* name, int expected) {
            std::string_view(node.attribute(name).value()) == std::to_string(expected);
 }
 
+// `design`: a rule of the shared file format that the game reads through safely.
 void expectAttr(pugi::xml_node node, const char* name, int expected, const std::string& file,
-                const std::string& where, Problems& problems) {
-    if (!attrIs(node, name, expected))
-        problems.add(file, where, std::string(name) + " must be " + std::to_string(expected) +
-                                      " (found \"" + node.attribute(name).value() + "\")");
+                const std::string& where, Problems& problems, bool design = false) {
+    if (attrIs(node, name, expected)) return;
+    std::string what = std::string(name) + " must be " + std::to_string(expected) + " (found \"" +
+                       node.attribute(name).value() + "\")";
+    if (design) problems.addDesign(file, where, what);
+    else problems.add(file, where, what);
 }
 
 void checkTileset(pugi::xml_node map, int tileCount, const std::string& file, Problems& problems) {
@@ -44,17 +47,19 @@ void checkTileset(pugi::xml_node map, int tileCount, const std::string& file, Pr
         problems.add(file, where, "must be embedded, not an external .tsx");
     expectAttr(ts, "firstgid", 1, file, where, problems);
     if (std::string_view(ts.attribute("name").value()) != "map")
-        problems.add(file, where, "name must be \"map\"");
+        problems.addDesign(file, where, "name must be \"map\"");
     expectAttr(ts, "tilewidth", kTile, file, where, problems);
     expectAttr(ts, "tileheight", kTile, file, where, problems);
-    expectAttr(ts, "columns", kTilesPerRow, file, where, problems);
-    expectAttr(ts, "tilecount", tileCount, file, where, problems);
+    // The game cuts its pictures from map.png itself and knows tiles by the tile-properties
+    // file: the tileset's own description of the picture is the editor's.
+    expectAttr(ts, "columns", kTilesPerRow, file, where, problems, true);
+    expectAttr(ts, "tilecount", tileCount, file, where, problems, true);
     pugi::xml_node image = ts.child("image");
     if (std::string_view(image.attribute("source").value()) != "../map.png")
-        problems.add(file, where, "image source must be \"../map.png\"");
-    expectAttr(image, "width", kTile * kTilesPerRow, file, where, problems);
+        problems.addDesign(file, where, "image source must be \"../map.png\"");
+    expectAttr(image, "width", kTile * kTilesPerRow, file, where, problems, true);
     int rows = (tileCount + kTilesPerRow - 1) / kTilesPerRow;
-    expectAttr(image, "height", kTile * rows, file, where, problems);
+    expectAttr(image, "height", kTile * rows, file, where, problems, true);
 }
 
 // Splits CSV layer data into GIDs; false on anything but unsigned decimal numbers.
@@ -104,8 +109,18 @@ bool readLayer(pugi::xml_node node, const std::string& file, const std::string& 
 bool LevelMap::load(const std::string& path, const std::string& displayName, int tileCount,
                     Problems& problems) {
     displayName_ = displayName;
+    std::string text;
+    if (!readTextFile(path, displayName, text, problems)) return false;
+    return parse(text, displayName, tileCount, problems);
+}
+
+bool LevelMap::parse(const std::string& text, const std::string& displayName, int tileCount,
+                     Problems& problems) {
+    displayName_ = displayName;
+    layers_.clear();
+    properties_.clear();
     pugi::xml_document doc;
-    if (!loadXml(doc, path, displayName, problems)) return false;
+    if (!loadXmlText(doc, text, displayName, problems)) return false;
     pugi::xml_node map = doc.child("map");
     if (!map) {
         problems.add(displayName, "", "root element is not <map>");
@@ -130,7 +145,7 @@ bool LevelMap::load(const std::string& path, const std::string& displayName, int
         // Tiled stores multi-line values as element text instead of a value attribute.
         std::string value = prop.attribute("value") ? prop.attribute("value").value() : prop.text().get();
         if (!properties_.emplace(name, value).second)
-            problems.add(displayName, "property \"" + name + "\"", "appears twice");
+            problems.addDesign(displayName, "property \"" + name + "\"", "appears twice");
     }
     bool ok = true;
     for (pugi::xml_node child : map.children()) {
@@ -143,7 +158,7 @@ bool LevelMap::load(const std::string& path, const std::string& displayName, int
             else if (readLayer(child, displayName, where, problems, grid)) layers_.emplace(name, grid);
             else ok = false;
         } else if (tag != "properties" && tag != "tileset" && tag != "editorsettings")
-            problems.add(displayName, "", "unexpected <" + std::string(tag) + "> (levels hold tile layers only)");
+            problems.addDesign(displayName, "", "unexpected <" + std::string(tag) + "> (levels hold tile layers only)");
     }
     return ok;
 }

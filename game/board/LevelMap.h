@@ -23,6 +23,9 @@ public:
     // grids usable are reported and still return true.
     bool load(const std::string& path, const std::string& displayName, int tileCount,
               Problems& problems);
+    // The same from the file's text.
+    bool parse(const std::string& text, const std::string& displayName, int tileCount,
+               Problems& problems);
 
     const std::string& displayName() const { return displayName_; }
     bool hasLayer(const std::string& name) const { return layers_.count(name) != 0; }

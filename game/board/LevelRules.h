@@ -30,4 +30,9 @@ std::optional<int> parseWhole(const std::string& text);
 
 bool isBorder(int col, int row);
 
+// The letters of a word, one whole UTF-8 character each. False when the text is not valid
+// UTF-8 (overlong forms, surrogates and code points past U+10FFFF included) or holds a
+// blank or a control character, which no letter jewel can show.
+bool splitLetters(const std::string& word, std::vector<std::string>& letters);
+
 }  // namespace levels

@@ -1,12 +1,25 @@
 // Formatting of problem lines; kept in one place so every message reads the same way.
-#include "tools/levels/Problems.h"
+#include "game/board/LevelProblems.h"
 
 namespace levels {
 
-void Problems::add(const std::string& file, const std::string& where, const std::string& what) {
+namespace {
+
+std::string problemLine(const std::string& file, const std::string& where, const std::string& what) {
     std::string line = file + ": ";
     if (!where.empty()) line += where + ": ";
-    lines_.push_back(line + what);
+    return line + what;
+}
+
+}  // namespace
+
+void Problems::add(const std::string& file, const std::string& where, const std::string& what) {
+    lines_.push_back(problemLine(file, where, what));
+    build_.push_back(lines_.back());
+}
+
+void Problems::addDesign(const std::string& file, const std::string& where, const std::string& what) {
+    lines_.push_back(problemLine(file, where, what));
 }
 
 std::string cellName(int col, int row) {

@@ -1,23 +1,27 @@
 // Reads tiled_properties.xml with pugixml. The game makes one record per <tile> and
 // uses the "id" attribute as the local id, so ids must run 0..n-1 in order here: a gap
 // or a repeat would make the picture in map.png and the record disagree.
-#include "tools/levels/TileSet.h"
+#include "game/board/LevelTileSet.h"
 
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <cstdlib>
 
-#include "tools/levels/Problems.h"
-#include "tools/levels/XmlFile.h"
+#include "game/board/LevelProblems.h"
+#include "game/board/LevelXml.h"
 
 namespace levels {
 
 namespace {
 
+// A whole number in the range a tile property can sensibly hold (levels and styles are
+// small); anything else would be cut to 32 bits by the game's reading.
 bool parseInt(const char* text, int& out) {
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0') return false;
+    if (end == text || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -25,8 +29,15 @@ bool parseInt(const char* text, int& out) {
 }  // namespace
 
 bool TileSet::load(const std::string& path, const std::string& displayName, Problems& problems) {
+    std::string text;
+    if (!readTextFile(path, displayName, text, problems)) return false;
+    return parse(text, displayName, problems);
+}
+
+bool TileSet::parse(const std::string& text, const std::string& displayName, Problems& problems) {
+    tiles_.clear();
     pugi::xml_document doc;
-    if (!loadXml(doc, path, displayName, problems)) return false;
+    if (!loadXmlText(doc, text, displayName, problems)) return false;
     pugi::xml_node root = doc.child("tileset");
     if (!root) {
         problems.add(displayName, "", "root element is not <tileset>");
