@@ -189,6 +189,8 @@ TEST_F(StatusTest, GoalWidgetsCountDownOnlyTheirOwnCounter) {
     };
     Jewel* probe = at(4, 4);
     for (const Case& k : cases) {
+        // Each case stands for a fresh piece: a piece counts toward the goals only once.
+        probe->goalCounted = false;
         probe->kind = k.kind;
         probe->setStyle(toStyle(k.style));
         game->updateCountJewel(probe);

@@ -43,9 +43,10 @@ TEST_P(Soak, EverySeedEndsWithNoPieceInABarredCell) {
                 if (grid[row][col].IsNull()) continue;
                 const bool playable = col >= 1 && col <= 8 && row >= 1 && row <= 9;
                 EXPECT_TRUE(playable) << "a piece outside the field at (" << col << "," << row << ")";
-                if (bars)
+                if (bars) {
                     EXPECT_STREQ((*bars)[row][col].GetString(), "")
                         << "a piece on a barred cell at (" << col << "," << row << ")";
+                }
             }
     }
 }
