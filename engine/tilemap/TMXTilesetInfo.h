@@ -5,6 +5,8 @@
 // be found; layers then keep their gids but draw nothing for this tileset.
 #pragma once
 
+#include <cstdint>
+
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -31,7 +33,10 @@ struct TMXTilesetInfo {
     RefPtr<Texture2D> texture;
     std::unordered_map<int, TMXProperties> tileProperties;  // by local tile id
 
-    bool containsGID(int gid) const { return gid >= firstGid && (tileCount <= 0 || gid < firstGid + tileCount); }
+    // In 64 bits: a file's firstgid and tilecount may each be near 2^31.
+    bool containsGID(int gid) const {
+        return gid >= firstGid && (tileCount <= 0 || static_cast<int64_t>(gid) < static_cast<int64_t>(firstGid) + tileCount);
+    }
     // Pixel rectangle (top-left origin) of a gid of this tileset.
     Rect rectForGID(int gid) const {
         int id = gid - firstGid;

@@ -14,6 +14,7 @@
 // - Every animation that must finish before the board goes on holds the busy counter and
 //   releases it from its last action (balloons rising, the mineral push). Short-lived
 //   decorations (ice splinters, jelly splash, rock debris) do not.
+#include <climits>
 #include <cstdlib>
 
 #include "engine/action/ActionCallFunc.h"
@@ -330,7 +331,8 @@ void GameScene::pushMineral() {
     setLockUpdate();
     board.boardLayer->runAction(Sequence::create({DelayTime::create(1.2f), CallFunc::create([this] { unlockUpdate(); })}));
 
-    status.limitLeft += 30;
+    // The level rules keep "game_time" small, but every push adds: never past the int range.
+    status.limitLeft = status.limitLeft > INT_MAX - 30 ? INT_MAX : status.limitLeft + 30;
     if (Texture2D* tex = picture("text_effect/add30second.png")) {
         Sprite* s = Sprite::createWithTexture(tex);
         s->setPosition(VisibleRect::center() + Vec2(0, 100));

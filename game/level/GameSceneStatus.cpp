@@ -297,7 +297,8 @@ void GameScene::updateStarMeter(int oldScore, int newScore) {
         marker->runAction(Sequence::create(
             {DelayTime::create(wait < 0 ? 0 : wait), CallFunc::create([this, marker] { starUp(marker); })}));
     }
-    float to = stars[2] > 0 ? static_cast<float>(newScore * 100 / stars[2]) : 100.0f;
+    // In 64 bits: a long level's score times 100 passes 2^31.
+    float to = stars[2] > 0 ? static_cast<float>(static_cast<long long>(newScore) * 100 / stars[2]) : 100.0f;
     Action* grow = ProgressFromTo::create(duration, hud.scoreBar->getPercentage(), to);
     grow->setTag(1);
     hud.scoreBar->runAction(grow);
