@@ -392,7 +392,8 @@ private:
     std::string tilePropertiesText;  // as read once per scene, for the level rules of every (re)build
     bool refuse(const std::vector<std::string>& problems);
     static const std::string& tilePropertiesName();
-    // Finished score pop-up labels (LabelTTF) kept for reuse; at most kPointLabelCache.
-    static constexpr size_t kPointLabelCache = 16;
+    // Finished score pop-up labels (LabelTTF) kept for reuse; at most kPointLabelCache
+    // (a blast shows dozens at once).
+    static constexpr size_t kPointLabelCache = 64;
     std::vector<engine::RefPtr<engine::Node>> pointLabels;
 };

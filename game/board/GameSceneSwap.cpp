@@ -304,29 +304,34 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
         {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
          CallFunc::create([this, label] {
              // Kept before the board lets go of it, so that it survives the removal.
-             if (pointLabels.size() < kPointLabelCache) pointLabels.emplace_back(label);
+             if (pointLabels.size() == kPointLabelCache) pointLabels.erase(pointLabels.begin());
+             pointLabels.emplace_back(label);
              removeObject(label);
          })}));
 }
 
 // Rendering a label's text is most of what a pop-up costs, and a level shows the same few
 // amounts over and over: a finished pop-up's label waits here to show the same text again.
+// Amounts climb with the combo, so a full cache forgets its oldest label.
 LabelTTF* GameScene::pointLabel(const std::string& text) {
-    for (size_t i = 0; i < pointLabels.size(); ++i) {
+    auto take = [this](size_t i) {
         auto* cached = static_cast<LabelTTF*>(pointLabels[i].get());
-        if (cached->getParent() || cached->getString() != text) continue;
         engine::RefPtr<Node> keep = pointLabels[i];
         pointLabels.erase(pointLabels.begin() + static_cast<std::ptrdiff_t>(i));
         // Back in the autorelease pool, as a fresh label would be: the board holds it next.
         cached->retain();
         cached->autorelease();
         return cached;
-    }
-    LabelTTF* label = LabelTTF::create(text, "qua.ttf", 30);
+    };
+    for (size_t i = pointLabels.size(); i-- > 0;)
+        if (static_cast<LabelTTF*>(pointLabels[i].get())->getString() == text) return take(i);
+    // Made empty and given its text last, so that the text is rendered once, stroke and all.
+    LabelTTF* label = LabelTTF::create("", "qua.ttf", 30);
     if (!label) return nullptr;
     label->setColor(Color3B{255, 255, 0});
     // Dark-edged, so the points read over the pieces and the sky as well as the board.
     label->enableStroke(Color3B{43, 22, 49}, 2);
+    label->setString(text);
     return label;
 }
 
