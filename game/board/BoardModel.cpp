@@ -1,11 +1,33 @@
 #include "game/board/BoardModel.h"
 
+#include <algorithm>
+
 #include "engine/tilemap/TMXLayer.h"
 #include "game/board/GameScene.h"
 
 int BoardModel::gidAt(const engine::TMXLayer* layer, int c, int r) {
     if (!layer || !isOnBoard(c, r)) return 0;
     return layer->tileGIDAt(engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
+}
+
+BoardModel::~BoardModel() {
+    for (auto& ref : boundRef_)
+        if (engine::TMXLayer* layer = ref.get()) layer->mirrorInto(nullptr, 0, 0);
+}
+
+void BoardModel::bindCells(CellLayer which, engine::TMXLayer* layer) const {
+    if (engine::TMXLayer* old = boundRef_[which].get(); old && old != layer) old->mirrorInto(nullptr, 0, 0);
+    // A layer mirrors into one array: a slot that had it reads it afresh next time.
+    for (int other = 0; other < CELL_LAYERS; ++other)
+        if (other != which && layer && boundLayer_[other] == layer) {
+            boundLayer_[other] = nullptr;
+            boundRef_[other].reset();
+            std::fill(&cells_[other][0][0], &cells_[other][0][0] + COLS * ROWS, 0);
+        }
+    boundLayer_[which] = layer;
+    boundRef_[which] = engine::WeakRef<engine::TMXLayer>(layer);
+    if (layer) layer->mirrorInto(&cells_[which][0][0], COLS, ROWS);
+    else std::fill(&cells_[which][0][0], &cells_[which][0][0] + COLS * ROWS, 0);
 }
 
 engine::TMXLayer* BoardModel::layerByName(const std::string& name) const {
