@@ -86,6 +86,9 @@ struct BoardModel {
     bool isSlotCanDropJewel(int c, int r) const;
     // Some piece of a jewel cell is away from its cell centre or sliding.
     bool hasPush() const;
+    // Some piece is marked for collecting, or some row or column holds a run of three
+    // collectable pieces of one kind (colour bombs never make one).
+    bool hasCollectWaiting() const;
 
     Jewel* jewelGrid[COLS][ROWS] = {};
     engine::Layer* boardLayer = nullptr;  // the pieces' parent; a child of the scene
@@ -122,6 +125,9 @@ private:
         return cells_[which][c][r];
     }
     void bindCells(CellLayer which, engine::TMXLayer* layer) const;
+    // Brings every copy up to its layer pointer, for a whole-board scan that then reads
+    // cells_ directly.
+    void syncCells() const;
 
     mutable int cells_[CELL_LAYERS][COLS][ROWS] = {};
     mutable engine::TMXLayer* boundLayer_[CELL_LAYERS] = {};
