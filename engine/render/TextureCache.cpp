@@ -29,9 +29,10 @@ TextureCache* instance = nullptr;
 uint64_t lastGeneration = 0;
 bool sizesOnly = false;  // main thread; copied into each job when it is made
 
+// Read once: asking the system for the core count reads files.
 unsigned poolSize() {
-    unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, 8u);
+    static const unsigned size = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return size;
 }
 }  // namespace
 
@@ -64,18 +65,17 @@ struct TextureCache::Worker {
     ~Worker() { stop(); }
 
     void enqueue(Request request) {
+        bool needsDecoding = !request.job->claimed && !request.job->decoded;
         {
             std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(std::move(request));
             ++outstanding;
-            // Threads start with the first request that needs decoding, up to the pool size.
-            size_t waiting = 0;
-            for (const Request& r : queue) waiting += !r.job->claimed && !r.job->decoded;
-            while (threads.size() < poolSize() && threads.size() < waiting)
-                threads.emplace_back([this] { run(); });
+            // Threads start as pictures to decode come in, up to the pool size.
+            if (needsDecoding && threads.size() < poolSize()) threads.emplace_back([this] { run(); });
             flushLocked();
         }
-        wake.notify_all();
+        // One new picture is work for one thread.
+        if (needsDecoding) wake.notify_one();
     }
 
     // The first request whose picture nobody decodes yet; null when there is none.
