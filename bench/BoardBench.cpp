@@ -1,8 +1,18 @@
 // The board's costs, measured through the simulator's session on a whole random field:
 // building a level from its file until it is ready to play, one frame of a settled board,
-// one collect scan, and whole moves by the greedy bot (swap, cascades, refill, at rest).
+// one collect scan, and whole moves by the greedy bot (swap, cascades, refill, at rest);
+// and the simulator program's first dump after it was started.
+//
+// Counters, each a ratio to the goal where 1 or more means the goal is met:
+//   vs_goal_wall / vs_goal_cpu   level ready: 10 ms / wall, 3 ms / main-thread CPU
+//   vs_goal                      settled frame: 5 us / frame; bot move: moves a second of
+//                                main-thread CPU / 2,000; first dump: 50 ms / its wall time
+// The benchmark thread is the main thread, so its CPU time is the main thread's.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -32,14 +42,33 @@ std::unique_ptr<sim::Session> readySession(std::ostringstream& out, std::ostring
     return s;
 }
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void BM_LevelBuildUntilReady(benchmark::State& state) {
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
+        double w0 = wallSeconds(), c0 = threadCpuSeconds();
         std::ostringstream out, err;
         sim::Session s(openField(1), out, err, "bench");
         if (s.start() != 0) {
             state.SkipWithError(err.str().c_str());
             break;
         }
+        wall += wallSeconds() - w0;
+        cpu += threadCpuSeconds() - c0;
+    }
+    double n = static_cast<double>(state.iterations());
+    if (n > 0 && wall > 0 && cpu > 0) {
+        state.counters["vs_goal_wall"] = 0.010 / (wall / n);
+        state.counters["vs_goal_cpu"] = 0.003 / (cpu / n);
     }
 }
 BENCHMARK(BM_LevelBuildUntilReady)->Unit(benchmark::kMillisecond);
@@ -51,7 +80,10 @@ void BM_SettledBoardFrame(benchmark::State& state) {
         state.SkipWithError(err.str().c_str());
         return;
     }
+    double w0 = wallSeconds();
     for (auto _ : state) s->frame();
+    double per = (wallSeconds() - w0) / static_cast<double>(state.iterations());
+    if (per > 0) state.counters["vs_goal"] = 5e-6 / per;
 }
 BENCHMARK(BM_SettledBoardFrame)->Unit(benchmark::kMicrosecond);
 
@@ -82,6 +114,7 @@ void BM_BotMove(benchmark::State& state) {
         return;
     }
     long seed = 3;
+    double cpu = 0;
     for (auto _ : state) {
         if (s->view().gameStatus() != 0) {  // the level ended: start a fresh one, untimed
             state.PauseTiming();
@@ -94,13 +127,49 @@ void BM_BotMove(benchmark::State& state) {
                 break;
             }
         }
-        if (!s->bot(1, sim::BotKind::Greedy)) {
+        double c0 = threadCpuSeconds();
+        bool moved = s->bot(1, sim::BotKind::Greedy);
+        cpu += threadCpuSeconds() - c0;
+        if (!moved) {
             state.SkipWithError("the bot found the board stuck");
             break;
         }
     }
     state.SetItemsProcessed(state.iterations());
+    if (cpu > 0) state.counters["vs_goal"] = static_cast<double>(state.iterations()) / cpu / 2000.0;
 }
 BENCHMARK(BM_BotMove)->Unit(benchmark::kMillisecond);
+
+// The simulator program itself, started fresh on level 1 with the script "dump": the wall
+// time from starting it (through the shell) until its first line arrives.
+void BM_SimFirstDump(benchmark::State& state) {
+    const std::string cmd = "printf 'dump\\n' | SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" PQ_SIM_BIN
+                            "' --level 1 - 2>/dev/null";
+    double wall = 0;
+    for (auto _ : state) {
+        double w0 = wallSeconds();
+        std::FILE* p = popen(cmd.c_str(), "r");
+        if (!p) {
+            state.SkipWithError("cannot start the simulator");
+            break;
+        }
+        int first = std::fgetc(p);
+        wall += wallSeconds() - w0;
+        // Drain the rest untimed, so the program ends on its own.
+        state.PauseTiming();
+        char buf[4096];
+        while (std::fread(buf, 1, sizeof buf, p) > 0) {
+        }
+        int rc = pclose(p);
+        state.ResumeTiming();
+        if (first != '{' || rc != 0) {
+            state.SkipWithError("the simulator printed no dump");
+            break;
+        }
+    }
+    double n = static_cast<double>(state.iterations());
+    if (n > 0 && wall > 0) state.counters["vs_goal"] = 0.050 / (wall / n);
+}
+BENCHMARK(BM_SimFirstDump)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

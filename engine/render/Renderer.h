@@ -41,6 +41,9 @@ public:
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
     virtual void endFrame() = 0;
+    // False for a backend that shows nothing to anyone (the simulator's headless run): the
+    // director then skips the draw walk and the texture cache reads only picture sizes.
+    virtual bool draws() const { return true; }
 
     // Statistics of the last frame, for tests and benchmarks.
     size_t trianglesDrawn() const { return triangles_; }

@@ -1,14 +1,18 @@
-// One worker thread decodes pictures; everything that touches engine objects (creating the
-// Texture2D, reference counts, the map, the callbacks) happens on the main thread when the
-// director drains the main-thread queue. Requests go through the worker in order, even for
-// pictures that are already cached, so that completions keep the order of the requests.
+// A small pool of worker threads (one per core, at most eight) decodes pictures; everything
+// that touches engine objects (creating the Texture2D, reference counts, the map, the
+// callbacks) happens on the main thread when the director drains the main-thread queue.
+// Requests are delivered in the order they were made, even for pictures that are already
+// cached: a request is posted only once every request before it has been decoded, so the
+// pool changes how soon pictures arrive, never in which order.
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -23,6 +27,13 @@ namespace {
 TextureCache* instance = nullptr;
 // Bumped for every cache instance; a delivery meant for an older instance is dropped.
 uint64_t lastGeneration = 0;
+bool sizesOnly = false;  // main thread; copied into each job when it is made
+
+// Read once: asking the system for the core count reads files.
+unsigned poolSize() {
+    static const unsigned size = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return size;
+}
 }  // namespace
 
 // One picture being loaded; shared by every request for the same name while in flight.
@@ -30,10 +41,17 @@ struct TextureCache::Job {
     std::string key, path;
     DecodedPicture picture;
     std::string error;
-    bool decoded = false;   // written by the worker before it posts the delivery
+    bool sizeOnly = false;
+    bool claimed = false;   // a worker is decoding it (under the pool's mutex)
+    bool decoded = false;   // written under the pool's mutex once the picture is there
     bool ok = false;
     bool finished = false;  // main thread: texture created (or failure settled)
     RefPtr<Texture2D> texture;
+
+    void decode() {
+        if (path.empty()) return;
+        ok = sizeOnly ? picture.loadSize(path, error) : picture.load(path, error);
+    }
 };
 
 struct TextureCache::Worker {
@@ -47,37 +65,52 @@ struct TextureCache::Worker {
     ~Worker() { stop(); }
 
     void enqueue(Request request) {
+        bool needsDecoding = !request.job->claimed && !request.job->decoded;
         {
             std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(std::move(request));
             ++outstanding;
+            // Threads start as pictures to decode come in, up to the pool size.
+            if (needsDecoding && threads.size() < poolSize()) threads.emplace_back([this] { run(); });
+            flushLocked();
         }
-        if (!thread.joinable()) thread = std::thread([this] { run(); });
-        wake.notify_one();
+        // One new picture is work for one thread.
+        if (needsDecoding) wake.notify_one();
+    }
+
+    // The first request whose picture nobody decodes yet; null when there is none.
+    Job* nextJobLocked() {
+        for (Request& r : queue)
+            if (!r.job->claimed && !r.job->decoded) return r.job.get();
+        return nullptr;
+    }
+
+    // Posts the leading requests whose pictures are there, in order.
+    void flushLocked() {
+        while (!queue.empty() && queue.front().job->decoded) {
+            uint64_t gen = generation;
+            MainThreadQueue::instance().post([gen, r = std::move(queue.front())] { deliver(gen, r); });
+            queue.pop_front();
+            --outstanding;
+        }
+        if (outstanding == 0) idle.notify_all();
     }
 
     void run() {
+        std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            Request r;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return stopping || !queue.empty(); });
-                if (stopping) return;
-                r = std::move(queue.front());
-                queue.pop_front();
-            }
-            Job& job = *r.job;
-            if (!job.decoded) {
-                job.ok = !job.path.empty() && job.picture.load(job.path, job.error);
-                job.decoded = true;
-            }
-            uint64_t gen = generation;
-            MainThreadQueue::instance().post([gen, r = std::move(r)] { deliver(gen, r); });
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                --outstanding;
-            }
-            idle.notify_all();
+            Job* job = nullptr;
+            wake.wait(lock, [&] { return stopping || (job = nextJobLocked()) != nullptr; });
+            if (stopping) return;
+            // The request (and with it the job) stays in the queue until it is posted, and
+            // only this thread posts it once decoded, so the job outlives the unlocked decode.
+            job->claimed = true;
+            lock.unlock();
+            job->decode();
+            lock.lock();
+            job->decoded = true;
+            decodedCv.notify_all();
+            flushLocked();
         }
     }
 
@@ -85,6 +118,21 @@ struct TextureCache::Worker {
     void waitUntilIdle() {
         std::unique_lock<std::mutex> lock(mutex);
         idle.wait(lock, [this] { return stopping || outstanding == 0; });
+    }
+
+    // Blocks until `job` is decoded; decodes it here when no worker has taken it yet.
+    void waitFor(Job& job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!job.claimed && !job.decoded) {
+            job.claimed = true;
+            lock.unlock();
+            job.decode();
+            lock.lock();
+            job.decoded = true;
+            flushLocked();
+            return;
+        }
+        decodedCv.wait(lock, [&] { return stopping || job.decoded; });
     }
 
     // Requests still queued are dropped here, on the main thread, with their references.
@@ -95,7 +143,10 @@ struct TextureCache::Worker {
         }
         wake.notify_all();
         idle.notify_all();
-        if (thread.joinable()) thread.join();
+        decodedCv.notify_all();
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+        threads.clear();
         queue.clear();
     }
 
@@ -109,10 +160,11 @@ struct TextureCache::Worker {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
+    std::condition_variable decodedCv;
     size_t outstanding = 0;  // enqueued and not yet posted
     std::deque<Request> queue;
     bool stopping = false;
-    std::thread thread;
+    std::vector<std::thread> threads;
     std::unordered_map<std::string, std::shared_ptr<Job>> inFlight;  // main thread only
 };
 
@@ -136,13 +188,41 @@ TextureCache::~TextureCache() {
 
 void TextureCache::waitForAsyncLoads() { worker_->waitUntilIdle(); }
 
+void TextureCache::setSizesOnly(bool on) { sizesOnly = on; }
+bool TextureCache::isSizesOnly() { return sizesOnly; }
+
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (Texture2D* t = textureForKey(file)) return t;
+    // A picture the pool is already decoding is waited for rather than decoded twice; its
+    // asynchronous requests are then answered with the same texture.
+    if (auto it = worker_->inFlight.find(file); it != worker_->inFlight.end()) {
+        std::shared_ptr<Job> job = it->second;
+        worker_->waitFor(*job);
+        if (!job->finished) finishJob(*job);
+        if (job->texture || job->path.empty()) return job->texture.get();
+        // A failed decode was logged by finishJob; a fresh attempt would fail the same way.
+        return nullptr;
+    }
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) return nullptr;  // FileUtils has logged the missing name
-    Texture2D* t = Texture2D::createWithFile(path);
+    Texture2D* t = nullptr;
+    if (sizesOnly) {
+        DecodedPicture p;
+        std::string error;
+        if (p.loadSize(path, error)) t = Texture2D::createWithDecoded(std::move(p.rgba), p.width, p.height, path);
+        else log("Texture2D: cannot decode \"%s\": %s", path.c_str(), error.c_str());
+    } else {
+        t = Texture2D::createWithFile(path);
+    }
     if (t) addTexture(t, file);
     return t;
+}
+
+void TextureCache::preload(const std::vector<std::string>& files) {
+    for (const std::string& f : files) {
+        if (textureForKey(f) || worker_->inFlight.count(f)) continue;
+        addImageAsync(f, nullptr);
+    }
 }
 
 void TextureCache::addImageAsync(const std::string& file, std::function<void(Texture2D*)> done) {
@@ -162,6 +242,9 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
         r.job = std::make_shared<Job>();
         r.job->key = file;
         r.job->path = FileUtils::getInstance()->fullPathForFilename(file);
+        r.job->sizeOnly = sizesOnly;
+        // A missing file needs no decoding: it fails in order like any other.
+        if (r.job->path.empty()) r.job->decoded = r.job->claimed = true;
         worker_->inFlight[file] = r.job;
     }
     worker_->enqueue(std::move(r));

@@ -1,7 +1,12 @@
 // Pictures by key (the file name as asked for). Synchronous adds decode at once; asynchronous
-// adds decode on one worker thread and report each picture on the main thread, in a later
-// frame, in the order they were asked for (pictures already cached too). A name asked for
-// again while it is still loading is decoded once. Main thread only, except the worker.
+// adds decode on a small pool of worker threads (one per core, at most eight) and report
+// each picture on the main thread, in a later frame, in the order they were asked for
+// (pictures already cached too). A name asked for again while it is still loading is
+// decoded once; a synchronous add of such a name waits for it. Main thread only, except
+// the workers.
+//
+// In sizes-only mode (set by the director for a renderer that draws nothing) pictures are
+// read only as far as their size: textures have their real sizes and no pixels.
 //
 // Watch for: destroyInstance() joins the worker and drops every request not yet delivered;
 // their callbacks never run, even if the main-thread queue still holds them.
@@ -10,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -32,6 +38,12 @@ public:
     // then run at the next drain of the main-thread queue. Offscreen and headless runs step
     // frames faster than real time and use this to stay deterministic.
     void waitForAsyncLoads();
+    // Starts decoding these pictures off the main thread, so that later synchronous adds
+    // of them find them ready (or wait for them); names cached or loading are skipped.
+    void preload(const std::vector<std::string>& files);
+    // Main thread; applies to pictures decoded from then on.
+    static void setSizesOnly(bool on);
+    static bool isSizesOnly();
     Texture2D* textureForKey(const std::string& file) const;
     void addTexture(Texture2D* texture, const std::string& key);
     void removeTexture(Texture2D* texture);

@@ -9,6 +9,7 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Transition.h"
@@ -77,6 +78,7 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 
 void Director::setRenderer(Renderer* r) {
     renderer_ = r;
+    if (r) TextureCache::setSizesOnly(!r->draws());
     updateRendererView();
 }
 
@@ -150,7 +152,7 @@ void Director::endRunningScene() {
 }
 
 void Director::drawScene() {
-    if (!renderer_) return;
+    if (!renderer_ || !renderer_->draws()) return;
     renderer_->beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity(), 255, colors::WHITE);
     renderer_->endFrame();

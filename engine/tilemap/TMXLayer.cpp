@@ -42,6 +42,20 @@ void TMXLayer::setTileGID(int gid, const Vec2& cell) {
     if (gid < 0 || !cellIndex(cell, i) || gids_[i] == static_cast<uint32_t>(gid)) return;
     gids_[i] = static_cast<uint32_t>(gid);
     quadsDirty_ = true;
+    if (mirror_) {
+        int c = static_cast<int>(i % static_cast<size_t>(width_)), r = static_cast<int>(i / static_cast<size_t>(width_));
+        if (c < mirrorCols_ && r < mirrorRows_) mirror_[c * mirrorRows_ + r] = gid;
+    }
+}
+
+void TMXLayer::mirrorInto(int* cells, int cols, int rows) {
+    mirror_ = cells && cols > 0 && rows > 0 ? cells : nullptr;
+    mirrorCols_ = mirror_ ? cols : 0;
+    mirrorRows_ = mirror_ ? rows : 0;
+    for (int c = 0; c < mirrorCols_; ++c)
+        for (int r = 0; r < mirrorRows_; ++r)
+            mirror_[c * mirrorRows_ + r] =
+                c < width_ && r < height_ ? static_cast<int>(gids_[static_cast<size_t>(c) + static_cast<size_t>(r) * width_]) : 0;
 }
 
 void TMXLayer::removeTileAt(const Vec2& cell) { setTileGID(0, cell); }

@@ -35,6 +35,11 @@ public:
     // gid 0 empties the cell; negative gids are ignored.
     void setTileGID(int gid, const Vec2& cell);
     void removeTileAt(const Vec2& cell);
+    // Keeps `cells` (cols x rows ints, column after column: cells[c * rows + r]) equal to
+    // the layer's gids from now on: filled at once (0 where the layer has no cell) and
+    // written on every change. Null stops it. For a reader that asks for cells by the
+    // thousand a frame; it must stop the mirror before its array goes.
+    void mirrorInto(int* cells, int cols, int rows);
     // Bottom-left corner of the cell in the layer's coordinates.
     Vec2 positionAt(const Vec2& cell) const;
 
@@ -62,6 +67,8 @@ private:
     Size tileSize_;
     TMXProperties properties_;
     std::vector<uint32_t> gids_;
+    int* mirror_ = nullptr;
+    int mirrorCols_ = 0, mirrorRows_ = 0;
     Tilesets tilesets_;
 
     bool quadsDirty_ = true;

@@ -1,11 +1,33 @@
 #include "game/board/BoardModel.h"
 
+#include <algorithm>
+
 #include "engine/tilemap/TMXLayer.h"
 #include "game/board/GameScene.h"
 
 int BoardModel::gidAt(const engine::TMXLayer* layer, int c, int r) {
     if (!layer || !isOnBoard(c, r)) return 0;
     return layer->tileGIDAt(engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
+}
+
+BoardModel::~BoardModel() {
+    for (auto& ref : boundRef_)
+        if (engine::TMXLayer* layer = ref.get()) layer->mirrorInto(nullptr, 0, 0);
+}
+
+void BoardModel::bindCells(CellLayer which, engine::TMXLayer* layer) const {
+    if (engine::TMXLayer* old = boundRef_[which].get(); old && old != layer) old->mirrorInto(nullptr, 0, 0);
+    // A layer mirrors into one array: a slot that had it reads it afresh next time.
+    for (int other = 0; other < CELL_LAYERS; ++other)
+        if (other != which && layer && boundLayer_[other] == layer) {
+            boundLayer_[other] = nullptr;
+            boundRef_[other].reset();
+            std::fill(&cells_[other][0][0], &cells_[other][0][0] + COLS * ROWS, 0);
+        }
+    boundLayer_[which] = layer;
+    boundRef_[which] = engine::WeakRef<engine::TMXLayer>(layer);
+    if (layer) layer->mirrorInto(&cells_[which][0][0], COLS, ROWS);
+    else std::fill(&cells_[which][0][0], &cells_[which][0][0] + COLS * ROWS, 0);
 }
 
 engine::TMXLayer* BoardModel::layerByName(const std::string& name) const {
@@ -76,13 +98,62 @@ bool BoardModel::isSlotCanDropJewel(int c, int r) const {
     return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
 }
 
+void BoardModel::syncCells() const {
+    engine::TMXLayer* const layers[CELL_LAYERS] = {jewelLayer, genLayer,   barLayer,     iceLayer,
+                                                   ropeLayer,  jellyLayer, balloonLayer, monsterLayer};
+    for (int l = 0; l < CELL_LAYERS; ++l) {
+        engine::TMXLayer* layer = layers[l];
+        if (layer != boundLayer_[l] || (layer && boundRef_[l].get() != layer)) bindCells(static_cast<CellLayer>(l), layer);
+    }
+}
+
+// Both scans run several times a frame, so they read the cell copies once checked and walk
+// only the playable cells (no other cell holds a piece that counts).
 bool BoardModel::hasPush() const {
-    for (int c = 0; c < COLS; ++c)
-        for (int r = 0; r < ROWS; ++r) {
-            if (!isJewel(c, r)) continue;
+    syncCells();
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 9; ++r) {
             const Jewel* j = jewelGrid[c][r];
+            if (!cells_[CELLS_JEWEL][c][r] || !j || !kinds::isJewelKind(j->kind)) continue;
             if (!(j->getPosition() == GameScene::getPosition(c, r)) || j->getActionByTag(GameScene::TAG_MOVE_ACTION))
                 return true;
         }
+    return false;
+}
+
+bool BoardModel::hasCollectWaiting() const {
+    syncCells();
+    // The kind of each collectable piece, -1 elsewhere (border included).
+    int kind[COLS][ROWS];
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r) {
+            kind[c][r] = -1;
+            if (!isPlayableCell(c, r) || !cells_[CELLS_JEWEL][c][r]) continue;
+            const Jewel* j = jewelGrid[c][r];
+            if (!j || !kinds::isJewelKind(j->kind)) continue;
+            if (j->isMarked()) return true;
+            if (!cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r]) kind[c][r] = j->kind;
+        }
+    // The pieces of a run are pieces of one kind in one line, so one pass over every row
+    // and every column answers whether any piece has a match waiting.
+    auto lineHasRun = [&](bool row, int line) {
+        int len = 0, last = -1, count = row ? COLS : ROWS;
+        for (int i = 0; i < count; ++i) {
+            int k = row ? kind[i][line] : kind[line][i];
+            if (k < 0) {
+                len = 0;
+                last = -1;
+                continue;
+            }
+            len = k == last ? len + 1 : 1;
+            last = k;
+            if (len >= 3 && k != kinds::COLOUR_BOMB) return true;
+        }
+        return false;
+    };
+    for (int r = 0; r < ROWS; ++r)
+        if (lineHasRun(true, r)) return true;
+    for (int c = 0; c < COLS; ++c)
+        if (lineHasRun(false, c)) return true;
     return false;
 }

@@ -13,6 +13,10 @@
 // - The layer accessors answer 0 outside 0..9 x 0..10, so neighbour scans of border cells
 //   never index out of the layers.
 // - The predicates are exact rules: later features depend on which layer blocks what.
+// - The cell getters read plain integer copies of the layers (`cells_`), which each layer
+//   keeps in step itself on every change (TMXLayer::mirrorInto); the layers stay the truth
+//   for files and drawing. A layer pointer set to another layer (or null) is picked up by
+//   the next read.
 #pragma once
 #include <string>
 #include <vector>
@@ -35,6 +39,11 @@ class SequenBoard;
 struct BoardModel {
     static constexpr int COLS = 10, ROWS = 11;
 
+    BoardModel() = default;
+    BoardModel(const BoardModel&) = delete;
+    BoardModel& operator=(const BoardModel&) = delete;
+    ~BoardModel();
+
     static bool isPlayableCell(int c, int r) { return c >= 1 && c <= 8 && r >= 1 && r <= 9; }
     static bool isOnBoard(int c, int r) { return c >= 0 && c < COLS && r >= 0 && r < ROWS; }
     // The GID at a cell of a layer; 0 without the layer, without a tile, or off the board.
@@ -47,14 +56,14 @@ struct BoardModel {
     }
     // The piece of a cell while its "jewel" tile is there, else null.
     Jewel* pieceAt(int c, int r) const { return getMapJewel(c, r) ? getJewel(c, r) : nullptr; }
-    int getMapJewel(int c, int r) const { return gidAt(jewelLayer, c, r); }
-    int getMapGen(int c, int r) const { return gidAt(genLayer, c, r); }
-    int getMapBar(int c, int r) const { return gidAt(barLayer, c, r); }
-    int getMapRope(int c, int r) const { return gidAt(ropeLayer, c, r); }
-    int getMapBalloon(int c, int r) const { return gidAt(balloonLayer, c, r); }
-    int getMapJelly(int c, int r) const { return gidAt(jellyLayer, c, r); }
-    int getMapIce(int c, int r) const { return gidAt(iceLayer, c, r); }
-    int getMapMonster(int c, int r) const { return gidAt(monsterLayer, c, r); }
+    int getMapJewel(int c, int r) const { return cellGid(CELLS_JEWEL, jewelLayer, c, r); }
+    int getMapGen(int c, int r) const { return cellGid(CELLS_GEN, genLayer, c, r); }
+    int getMapBar(int c, int r) const { return cellGid(CELLS_BAR, barLayer, c, r); }
+    int getMapRope(int c, int r) const { return cellGid(CELLS_ROPE, ropeLayer, c, r); }
+    int getMapBalloon(int c, int r) const { return cellGid(CELLS_BALLOON, balloonLayer, c, r); }
+    int getMapJelly(int c, int r) const { return cellGid(CELLS_JELLY, jellyLayer, c, r); }
+    int getMapIce(int c, int r) const { return cellGid(CELLS_ICE, iceLayer, c, r); }
+    int getMapMonster(int c, int r) const { return cellGid(CELLS_MONSTER, monsterLayer, c, r); }
     // The tile layer "jewel", "gen", "map", "ice", "rope", "jelly", "balloon", "monster",
     // "boss" or "boom"; null when the level has none.
     engine::TMXLayer* layerByName(const std::string& name) const;
@@ -77,6 +86,9 @@ struct BoardModel {
     bool isSlotCanDropJewel(int c, int r) const;
     // Some piece of a jewel cell is away from its cell centre or sliding.
     bool hasPush() const;
+    // Some piece is marked for collecting, or some row or column holds a run of three
+    // collectable pieces of one kind (colour bombs never make one).
+    bool hasCollectWaiting() const;
 
     Jewel* jewelGrid[COLS][ROWS] = {};
     engine::Layer* boardLayer = nullptr;  // the pieces' parent; a child of the scene
@@ -102,4 +114,22 @@ struct BoardModel {
     std::vector<engine::RefPtr<CreateBalloon>> balloonSpawners;
     int balloonInterval = 1;  // moves between two balloons of a spawner
     int rockDepth = 0;        // rows the mineral wall has been pushed, for the rock table
+
+private:
+    enum CellLayer { CELLS_JEWEL, CELLS_GEN, CELLS_BAR, CELLS_ICE, CELLS_ROPE, CELLS_JELLY, CELLS_BALLOON,
+                     CELLS_MONSTER, CELL_LAYERS };
+    int cellGid(CellLayer which, engine::TMXLayer* layer, int c, int r) const {
+        if (!isOnBoard(c, r)) return 0;
+        // A freed layer whose address came back for a new one reads as a change too.
+        if (layer != boundLayer_[which] || (layer && boundRef_[which].get() != layer)) bindCells(which, layer);
+        return cells_[which][c][r];
+    }
+    void bindCells(CellLayer which, engine::TMXLayer* layer) const;
+    // Brings every copy up to its layer pointer, for a whole-board scan that then reads
+    // cells_ directly.
+    void syncCells() const;
+
+    mutable int cells_[CELL_LAYERS][COLS][ROWS] = {};
+    mutable engine::TMXLayer* boundLayer_[CELL_LAYERS] = {};
+    mutable engine::WeakRef<engine::TMXLayer> boundRef_[CELL_LAYERS];
 };

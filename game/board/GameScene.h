@@ -191,6 +191,8 @@ public:
     void setStyleJewel(const std::vector<Jewel*>& list, Jewel* jewel);
     void collectAllJewel();
     void addPointTextEffect(Jewel* jewel, int count);
+    // A score pop-up label showing `text`, reused from the cache when one is free.
+    engine::LabelTTF* pointLabel(const std::string& text);
     void addTextCombo();
     void updateCountJewel(Jewel* jewel);
 
@@ -390,4 +392,8 @@ private:
     std::string tilePropertiesText;  // as read once per scene, for the level rules of every (re)build
     bool refuse(const std::vector<std::string>& problems);
     static const std::string& tilePropertiesName();
+    // Finished score pop-up labels (LabelTTF) kept for reuse; at most kPointLabelCache
+    // (a blast shows dozens at once).
+    static constexpr size_t kPointLabelCache = 64;
+    std::vector<engine::RefPtr<engine::Node>> pointLabels;
 };

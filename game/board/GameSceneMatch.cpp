@@ -104,33 +104,7 @@ std::vector<Jewel*> GameScene::collectAllJewelCol() const {
 
 bool GameScene::hasCollectAllJewel() const {
     if (status.gameStatus == GameStatus::Bonus && !status.bonusCells.empty()) return false;
-    for (int c = 0; c < COLS; ++c)
-        for (int r = 0; r < ROWS; ++r)
-            if (isJewel(c, r) && board.jewelGrid[c][r]->isMarked()) return true;
-    // A piece "has a match waiting" when its row or its column holds a run of three of its
-    // kind; the pieces of such a run are pieces of that kind in that line, so one pass over
-    // every row and every column answers it. Colour bombs (kind 80) never make a line.
-    auto lineHasRun = [&](bool row, int line) {
-        int len = 0, kind = -1, count = row ? COLS : ROWS;
-        for (int i = 0; i < count; ++i) {
-            int c = row ? i : line, r = row ? line : i;
-            if (!isJewelCanCollect(c, r)) {
-                len = 0;
-                kind = -1;
-                continue;
-            }
-            int k = board.jewelGrid[c][r]->kind;
-            len = k == kind ? len + 1 : 1;
-            kind = k;
-            if (len >= 3 && kind != Jewel::KIND_COLOUR_BOMB) return true;
-        }
-        return false;
-    };
-    for (int r = 0; r < ROWS; ++r)
-        if (lineHasRun(true, r)) return true;
-    for (int c = 0; c < COLS; ++c)
-        if (lineHasRun(false, c)) return true;
-    return false;
+    return board.hasCollectWaiting();
 }
 
 // The pieces of `jewel`'s kind that line up with cell (c, r) along one axis (dc, dr), both

@@ -295,16 +295,44 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
     status.score += points;
     updateStarMeter(old, status.score);
     if (!board.boardLayer) return;
-    LabelTTF* label = LabelTTF::create(std::to_string(points), "qua.ttf", 30);
+    LabelTTF* label = pointLabel(std::to_string(points));
     if (!label) return;
-    label->setColor(Color3B{255, 255, 0});
-    // Dark-edged, so the points read over the pieces and the sky as well as the board.
-    label->enableStroke(Color3B{43, 22, 49}, 2);
+    label->setOpacity(255);
     label->setPosition(getPosition(jewel->col, jewel->row));
     board.boardLayer->addChild(label, 40);
     label->runAction(Sequence::create(
         {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
-         CallFunc::create([this, label] { removeObject(label); })}));
+         CallFunc::create([this, label] {
+             // Kept before the board lets go of it, so that it survives the removal.
+             if (pointLabels.size() == kPointLabelCache) pointLabels.erase(pointLabels.begin());
+             pointLabels.emplace_back(label);
+             removeObject(label);
+         })}));
+}
+
+// Rendering a label's text is most of what a pop-up costs, and a level shows the same few
+// amounts over and over: a finished pop-up's label waits here to show the same text again.
+// Amounts climb with the combo, so a full cache forgets its oldest label.
+LabelTTF* GameScene::pointLabel(const std::string& text) {
+    auto take = [this](size_t i) {
+        auto* cached = static_cast<LabelTTF*>(pointLabels[i].get());
+        engine::RefPtr<Node> keep = pointLabels[i];
+        pointLabels.erase(pointLabels.begin() + static_cast<std::ptrdiff_t>(i));
+        // Back in the autorelease pool, as a fresh label would be: the board holds it next.
+        cached->retain();
+        cached->autorelease();
+        return cached;
+    };
+    for (size_t i = pointLabels.size(); i-- > 0;)
+        if (static_cast<LabelTTF*>(pointLabels[i].get())->getString() == text) return take(i);
+    // Made empty and given its text last, so that the text is rendered once, stroke and all.
+    LabelTTF* label = LabelTTF::create("", "qua.ttf", 30);
+    if (!label) return nullptr;
+    label->setColor(Color3B{255, 255, 0});
+    // Dark-edged, so the points read over the pieces and the sky as well as the board.
+    label->enableStroke(Color3B{43, 22, 49}, 2);
+    label->setString(text);
+    return label;
 }
 
 void GameScene::addTextCombo() {

@@ -113,7 +113,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
     engine::AudioEngine::getInstance()->setBackend(std::move(recorder));
     GameEvents::setListener([this](const std::string& kind, const std::string& name) { onEvent(kind, name); });
 
-    renderer_ = std::make_unique<engine::NullRenderer>();
+    renderer_ = std::make_unique<engine::NullRenderer>(engine::NullRenderer::Headless);
     Director* d = Director::getInstance();
     d->setRenderer(renderer_.get());
     d->setFrameSize(640, 960);

@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -165,4 +167,87 @@ TEST_F(RenderTest, RemoveUnusedKeepsTexturesThatSpritesHold) {
     frame();
     EXPECT_TRUE(sameColor(at(50, 50), Color4B{255, 0, 0, 255}));
     EXPECT_TRUE(sameColor(at(52, 52), Color4B{0, 0, 0, 255}));
+}
+
+// The pool decodes several pictures at once; a big picture asked for first still arrives
+// first, and a synchronous add of a name the pool is decoding gets the pool's texture.
+TEST_F(RenderTest, ThePoolKeepsRequestOrderAndASyncAddJoinsAPictureInFlight) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) {
+        names.push_back("q" + std::to_string(i) + ".png");
+        int side = i == 0 ? 1024 : 8 + i;
+        rendertest::writeSolidPng(dir + names.back(), side, side, Color4B{0, 0, 255, 255});
+    }
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<Texture2D*> got;
+    for (const auto& n : names) cache->addImageAsync(n, [&](Texture2D* t) { got.push_back(t); });
+    Texture2D* sync = cache->addImage("q0.png");
+    ASSERT_NE(sync, nullptr);
+    cache->waitForAsyncLoads();
+    frame();
+    ASSERT_EQ(got.size(), names.size());
+    EXPECT_EQ(got[0], sync) << "decoded once, one texture";
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_NE(got[i], nullptr) << i;
+        EXPECT_EQ(got[i]->getPixelsWide(), i == 0 ? 1024 : 8 + static_cast<int>(i)) << "delivery " << i;
+    }
+    EXPECT_EQ(cache->count(), names.size());
+}
+
+// A renderer that draws nothing gets textures with their real sizes and no pixels, by
+// either path, from PNG and JPEG headers; a file whose header lies is refused as before.
+TEST_F(RenderTest, SizesOnlyTexturesHaveTheDecodedSizes) {
+    rendertest::writeSolidPng(dir + "wide.png", 37, 5, Color4B{1, 2, 3, 255});
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 23, 41, 32, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(IMG_SaveJPG(s, (dir + "photo.jpg").c_str(), 80), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+    {
+        std::ofstream bad(dir + "bad.png", std::ios::binary);
+        bad << "\x89PNG\r\n\x1a\n" << std::string(8, '\0') << "IHDR" << std::string(8, '\0');
+    }
+    struct Want {
+        const char* name;
+        int w, h;
+    };
+    const Want wants[] = {{"wide.png", 37, 5}, {"photo.jpg", 23, 41}};
+    TextureCache::setSizesOnly(true);
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<Texture2D*> async;
+    for (const Want& w : wants) {
+        std::string copy = std::string("async-") + w.name;
+        std::filesystem::copy_file(dir + w.name, dir + copy);
+        cache->addImageAsync(copy, [&](Texture2D* t) { async.push_back(t); });
+    }
+    for (const Want& w : wants) {
+        Texture2D* t = cache->addImage(w.name);
+        ASSERT_NE(t, nullptr) << w.name;
+        EXPECT_EQ(t->getPixelsWide(), w.w) << w.name;
+        EXPECT_EQ(t->getPixelsHigh(), w.h) << w.name;
+        EXPECT_TRUE(t->pixels().empty()) << w.name;
+        EXPECT_TRUE(sameColor(t->pixelAt(0, 0), Color4B{0, 0, 0, 0}));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(cache->addImage("bad.png"), nullptr);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    cache->waitForAsyncLoads();
+    frame();
+    TextureCache::setSizesOnly(false);
+    ASSERT_EQ(async.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(async[i], nullptr);
+        EXPECT_EQ(async[i]->getPixelsWide(), wants[i].w);
+        EXPECT_EQ(async[i]->getPixelsHigh(), wants[i].h);
+    }
+    // Decoded whole, the same files give the same sizes.
+    for (const Want& w : wants) {
+        std::string copy = std::string("whole-") + w.name;
+        std::filesystem::copy_file(dir + w.name, dir + copy);
+        Texture2D* t = cache->addImage(copy);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPixelsWide(), w.w);
+        EXPECT_FALSE(t->pixels().empty());
+    }
 }

@@ -1,6 +1,7 @@
 // The board model built from a level file: what each layer does to the cell predicates,
 // the border ring, how "jewel" tiles become pieces.
 #include "../GameTestSupport.h"
+#include "engine/tilemap/TMXLayer.h"
 
 namespace {
 
@@ -87,6 +88,34 @@ TEST_F(BoardModelTest, CellPredicatesFollowEachLayer) {
                   0);
         game->setJewel(c, r, at(8, 2));  // ignored
     }
+}
+
+// The getters read copies of the layers: they must follow every change of a tile, a layer
+// pointer moved to another layer or to none, and one layer seen through two pointers.
+TEST_F(BoardModelTest, CellCopiesFollowTheLayers) {
+    ASSERT_TRUE(build(obstacleBoard(), "built"));
+    BoardModel& b = game->board;
+    EXPECT_NE(b.getMapIce(1, 2), 0);
+    b.iceLayer->setTileGID(0, engine::Vec2(1, 2));
+    b.iceLayer->setTileGID(b.getMapBar(2, 2), engine::Vec2(6, 7));
+    EXPECT_EQ(b.getMapIce(1, 2), 0);
+    EXPECT_EQ(b.getMapIce(6, 7), b.getMapBar(2, 2));
+    EXPECT_EQ(b.getMapIce(6, 7), b.iceLayer->tileGIDAt(engine::Vec2(6, 7)));
+    engine::TMXLayer* ice = b.iceLayer;
+    b.iceLayer = b.ropeLayer;  // two pointers at the rope layer
+    EXPECT_NE(b.getMapIce(3, 2), 0);
+    EXPECT_EQ(b.getMapIce(6, 7), 0);
+    b.ropeLayer->setTileGID(0, engine::Vec2(3, 2));
+    EXPECT_EQ(b.getMapRope(3, 2), 0);
+    EXPECT_EQ(b.getMapIce(3, 2), 0);
+    b.ropeLayer->setTileGID(7, engine::Vec2(3, 3));
+    EXPECT_EQ(b.getMapIce(3, 3), 7);
+    EXPECT_EQ(b.getMapRope(3, 3), 7);
+    b.iceLayer = nullptr;
+    EXPECT_EQ(b.getMapIce(3, 3), 0);
+    b.iceLayer = ice;
+    EXPECT_EQ(b.getMapIce(6, 7), ice->tileGIDAt(engine::Vec2(6, 7)));
+    EXPECT_EQ(b.getMapIce(3, 3), 0);
 }
 
 // The field's backing lies under every cell without a bar and under nothing else: one
