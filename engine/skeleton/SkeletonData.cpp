@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/Json.h"
 #include "engine/skeleton/SkeletonAtlas.h"
 
 namespace engine {
@@ -282,9 +283,9 @@ int indexOf(const std::vector<T>& items, const std::string& name) {
 std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& json, const SkeletonAtlas& atlas, float scale,
                                                   std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError()) {
-        error = "bad JSON at offset " + std::to_string(doc.GetErrorOffset());
+    std::string why;
+    if (!parseJson(json, doc, &why)) {
+        error = "bad JSON (" + why + ")";
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();

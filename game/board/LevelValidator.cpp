@@ -51,7 +51,12 @@ std::optional<int> jsonInt(const rapidjson::Value& object, const char* member, c
 // Parses a property holding a JSON object with an array member; error text on failure.
 const rapidjson::Value* jsonArray(rapidjson::Document& doc, const std::string& text, const char* member,
                                   std::string& error) {
-    if (!engine::parseJson(text, doc) || !doc.IsObject()) {
+    std::string why;
+    if (!engine::parseJson(text, doc, &why)) {
+        error = "is not a JSON object (" + why + ")";
+        return nullptr;
+    }
+    if (!doc.IsObject()) {
         error = "is not a JSON object";
         return nullptr;
     }

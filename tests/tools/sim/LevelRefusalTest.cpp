@@ -269,7 +269,8 @@ std::vector<Case> cases() {
         add("no_score", l, "property \"score\": missing");
         l = Level();
         l.set("score", "1300,2600,3900");
-        add("score_not_json", l, "property \"score\": is not a JSON object");
+        add("score_not_json", l,
+            "property \"score\": is not a JSON object (The document root must not be followed by other values at offset 4)");
         l = Level();
         l.set("score", R"({"stars":[1,2,3]})");
         add("score_no_array", l, "property \"score\": has no \"score\" array");
@@ -286,9 +287,9 @@ std::vector<Case> cases() {
         l = Level();
         // Used to overflow the stack (1,000,000 deep: a segfault).
         l.set("score", deep(100000));
-        add("score_100000_deep", l, "property \"score\": is not a JSON object");
+        add("score_100000_deep", l, "property \"score\": is not a JSON object (nested deeper than 64 levels at offset 72)");
         l.set("score", deep(1000000));
-        add("score_1000000_deep", l, "property \"score\": is not a JSON object");
+        add("score_1000000_deep", l, "property \"score\": is not a JSON object (nested deeper than 64 levels at offset 72)");
         l = Level();
         l.drop("move");
         add("no_move", l, "property \"move\": missing (a \"clear_jewel\" level reads it)");
