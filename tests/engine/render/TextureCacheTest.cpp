@@ -174,7 +174,7 @@ TEST_F(RenderTest, RemoveUnusedKeepsTexturesThatSpritesHold) {
 TEST_F(RenderTest, ThePoolKeepsRequestOrderAndASyncAddJoinsAPictureInFlight) {
     std::vector<std::string> names;
     for (int i = 0; i < 16; ++i) {
-        names.push_back("q" + std::to_string(i) + ".png");
+        names.push_back(std::string("q").append(std::to_string(i)).append(".png"));
         int side = i == 0 ? 1024 : 8 + i;
         rendertest::writeSolidPng(dir + names.back(), side, side, Color4B{0, 0, 255, 255});
     }

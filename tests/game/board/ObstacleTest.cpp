@@ -68,7 +68,7 @@ protected:
         std::string s;
         for (int r = 0; r < GameScene::ROWS; ++r) {
             int gid = game->getMapBalloon(c, r);
-            if (gid && game->propertyOfGID(gid)->name == "balloon") s += (s.empty() ? "" : " ") + std::to_string(r);
+            if (gid && game->propertyOfGID(gid)->name == "balloon") s.append(s.empty() ? "" : " ").append(std::to_string(r));
         }
         return s;
     }
