@@ -87,6 +87,31 @@ struct LevelPlan {
     std::map<std::string, Rows> layers;             // "jewel" and "gen" at least
 };
 
+// A level of the given type on a field without a line, refilled from the top row; a
+// "mineral" one gets a clock, rocks high on the board (so the mineral push, two rows up
+// and 30 s more, stays away) and no stone table.
+inline LevelPlan quietLevel(const std::string& type = "clear_jewel") {
+    LevelPlan s;
+    s.gameType = type;
+    s.layers["jewel"] = quietField();
+    s.layers["gen"] = genOnTop();
+    if (type == "mineral") {
+        s.properties["game_time"] = "60";
+        s.properties["level_stone"] = "{\"level\":[]}";
+        s.properties["count_rock"] = "5";
+        put(s.layers["jewel"], 1, 5, "rrrrrrrr");
+    }
+    return s;
+}
+
+// The centre banners shown since the last look, by picture file.
+inline std::vector<std::string> banners() {
+    std::vector<std::string> out;
+    for (const auto& e : GameEvents::take())
+        if (e.kind == "banner") out.push_back(e.name);
+    return out;
+}
+
 // The GID a character stands for in a layer (the fixture tile-properties file's ids).
 inline int tileFor(const std::string& layer, char ch) {
     if (ch == '.') return 0;

@@ -18,20 +18,7 @@
 namespace {
 
 using gametest::LevelPlan;
-
-LevelPlan quietLevel(const std::string& type = "clear_jewel") {
-    LevelPlan s;
-    s.gameType = type;
-    s.layers["jewel"] = gametest::quietField();
-    s.layers["gen"] = gametest::genOnTop();
-    if (type == "mineral") {
-        s.properties["game_time"] = "60";
-        s.properties["level_stone"] = "{\"level\":[]}";
-        s.properties["count_rock"] = "5";
-        gametest::put(s.layers["jewel"], 1, 5, "rrrrrrrr");
-    }
-    return s;
-}
+using gametest::quietLevel;
 
 std::vector<std::string> popups() {
     std::vector<std::string> out;

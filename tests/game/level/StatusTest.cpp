@@ -15,28 +15,8 @@
 namespace {
 
 using gametest::LevelPlan;
-
-LevelPlan quietLevel(const std::string& type = "clear_jewel") {
-    LevelPlan s;
-    s.gameType = type;
-    s.layers["jewel"] = gametest::quietField();
-    s.layers["gen"] = gametest::genOnTop();
-    if (type == "mineral") {
-        s.properties["game_time"] = "60";
-        s.properties["level_stone"] = "{\"level\":[]}";
-        s.properties["count_rock"] = "5";
-        // Rocks high on the board keep the mineral push (two rows up, 30 s more) away.
-        gametest::put(s.layers["jewel"], 1, 5, "rrrrrrrr");
-    }
-    return s;
-}
-
-std::vector<std::string> banners() {
-    std::vector<std::string> out;
-    for (const auto& e : GameEvents::take())
-        if (e.kind == "banner") out.push_back(e.name);
-    return out;
-}
+using gametest::quietLevel;
+using gametest::banners;
 
 class StatusTest : public gametest::LevelTest {};
 
