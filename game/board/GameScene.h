@@ -214,7 +214,7 @@ public:
     void reshuffle();
     void reCreateJewel(engine::Node* node);
 
-    // ---- special jewels (what a special does when it goes off comes with the effects) ----
+    // ---- special jewels and what each does when it goes off ----
     void setEffectJewel(Jewel* jewel, PieceStyle style);
     void setJewelEffectDelay(engine::Node* node);
     void runEffectJewel(Jewel* jewel);
