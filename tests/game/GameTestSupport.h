@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "TestServices.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/backend/NullRenderer.h"
@@ -243,14 +244,7 @@ protected:
     }
 
     void TearDown() override {
-        director->setRenderer(nullptr);
-        engine::Director::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::MainThreadQueue::instance().drain();
-        engine::AutoreleasePool::instance().drain();
-        engine::NativeBridge::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        gametest::endServicesKeepingPictures();
         game::levelFileOverride.clear();
         game::tilePropertiesOverride.clear();
         game::clearFixedSeed();
@@ -280,7 +274,18 @@ protected:
     GameScene* build(const LevelPlan& plan, const std::string& stage = "playing", int level = 100) {
         std::string file = dir + "level.tmx";
         std::ofstream(file) << tmxText(plan);
-        engine::Scene* s = GameScene::sceneForLevel(level, file, "tiled_properties.xml");
+        return playToStage(GameScene::sceneForLevel(level, file, "tiled_properties.xml"), stage);
+    }
+
+    // A shipped level as it is in the build's assets, mission dismissed and board settled.
+    bool buildShipped(int level) {
+        const std::string assets = std::string(PQ_ASSET_DIR);
+        return playToStage(GameScene::sceneForLevel(level, assets + "/map/map-" + std::to_string(level) + ".tmx",
+                                                    assets + "/tiled_properties.xml")) != nullptr;
+    }
+
+    // Puts a level scene on stage and plays it to `stage` (see build).
+    GameScene* playToStage(engine::Scene* s, const std::string& stage = "playing") {
         if (!s || s->getChildren().empty()) return nullptr;
         game = static_cast<GameScene*>(s->getChildren()[0]);
         run(s);

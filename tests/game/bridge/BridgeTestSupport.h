@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestServices.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -57,14 +58,7 @@ protected:
 
     void TearDown() override {
         desktop::DesktopHost::destroyInstance();
-        director->setRenderer(nullptr);
-        engine::Director::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::MainThreadQueue::instance().drain();
-        engine::AutoreleasePool::instance().drain();
-        engine::NativeBridge::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        engine::FileUtils::destroyInstance();
+        gametest::endServicesKeepingPictures();
         engine::setLogSink({});
         listProduct.clear();
         engine::Clock::useSystemClock();

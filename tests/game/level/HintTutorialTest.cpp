@@ -75,25 +75,10 @@ TEST_F(HintTutorialTest, ABoardWithoutAMoveIsReshuffledForAMove) {
 }
 
 // Level 1 as shipped: its board is what the guided swaps are written for.
-class LevelOneTest : public HintTutorialTest {
-protected:
-    bool buildLevelOne() {
-        std::string file = std::string(PQ_ASSET_DIR) + "/map/map-1.tmx";
-        engine::Scene* sc = GameScene::sceneForLevel(1, file, std::string(PQ_ASSET_DIR) + "/tiled_properties.xml");
-        if (!sc || sc->getChildren().empty()) return false;
-        game = static_cast<GameScene*>(sc->getChildren()[0]);
-        run(sc);
-        for (int i = 0; i < 2000 && !game->isLevelBuilt(); ++i) {
-            frames(1);
-            if (!game->isLevelBuilt()) usleep(2000);
-        }
-        for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
-        return game->dismissMission() && settle();
-    }
-};
+class LevelOneTest : public HintTutorialTest {};
 
 TEST_F(LevelOneTest, OnlyThePagesPairAnswersTheFinger) {
-    ASSERT_TRUE(buildLevelOne());
+    ASSERT_TRUE(buildShipped(1));
     ASSERT_EQ(game->intro.tutorialJewels.size(), 2u) << "page 0 names (4, 4) and (4, 5)";
     EXPECT_EQ(game->intro.tutorialJewels[0].get(), at(4, 4));
     EXPECT_EQ(game->intro.tutorialJewels[1].get(), at(4, 5));

@@ -12,19 +12,6 @@ namespace {
 
 class ModeScreensTest : public gametest::LevelTest {
 protected:
-    bool buildShipped(int level) {
-        std::string file = std::string(PQ_ASSET_DIR) + "/map/map-" + std::to_string(level) + ".tmx";
-        engine::Scene* sc = GameScene::sceneForLevel(level, file, std::string(PQ_ASSET_DIR) + "/tiled_properties.xml");
-        if (!sc || sc->getChildren().empty()) return false;
-        game = static_cast<GameScene*>(sc->getChildren()[0]);
-        run(sc);
-        for (int i = 0; i < 2000 && !game->isLevelBuilt(); ++i) {
-            frames(1);
-            if (!game->isLevelBuilt()) usleep(2000);
-        }
-        for (int i = 0; i < 300 && !game->isMissionOpen(); ++i) frames(1);
-        return game->dismissMission() && settle();
-    }
     void shoot(const std::string& name, int after) {
         frames(after - 1);
         // Only the last frame is drawn: the picture is of that frame alone.
