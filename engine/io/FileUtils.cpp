@@ -89,21 +89,54 @@ void FileUtils::destroyInstance() { slot().reset(); }
 
 FileUtils::FileUtils() : searchPaths_{""} {}
 
-void FileUtils::addSearchPath(const std::string& dir) { searchPaths_.push_back(withSlash(dir)); }
+void FileUtils::addSearchPath(const std::string& dir) {
+    // Every remembered answer rests on the directories and their order.
+    searchPaths_.push_back(withSlash(dir));
+    purgeCachedEntries();
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
     searchPaths_.clear();
-    for (const auto& d : dirs) addSearchPath(d);
+    for (const auto& d : dirs) searchPaths_.push_back(withSlash(d));
+    purgeCachedEntries();
 }
 
-std::string FileUtils::findFile(const std::string& name) const {
-    if (name.empty()) return "";
+std::string FileUtils::searchFile(const std::string& name) const {
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     for (const auto& dir : searchPaths_) {
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
     }
     return "";
+}
+
+std::string FileUtils::findFile(const std::string& name) const {
+    if (name.empty()) return "";
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (auto it = fullPathCache_.find(name); it != fullPathCache_.end()) return it->second;
+        generation = cacheGeneration_;
+    }
+    std::string found = searchFile(name);
+    if (!found.empty()) {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (generation == cacheGeneration_) fullPathCache_.emplace(name, found);
+    }
+    return found;
+}
+
+void FileUtils::forget(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    fullPathCache_.erase(name);
+}
+
+void FileUtils::purgeCachedEntries() { dropCache(); }
+
+void FileUtils::dropCache() const {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    fullPathCache_.clear();
+    ++cacheGeneration_;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -117,27 +150,37 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 bool FileUtils::isFileExist(const std::string& name) const { return !findFile(name).empty(); }
 
-std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::string text;
+template <class Bytes>
+bool FileUtils::readFound(const std::string& name, Bytes& out) const {
     std::string path = findFile(name);
+    bool ok = !path.empty() && readWhole(path, out);
+    if (!ok && !path.empty()) {
+        // The remembered file may have been removed since: search once more.
+        forget(name);
+        out.clear();
+        path = findFile(name);
+        ok = !path.empty() && readWhole(path, out);
+    }
+    if (ok) return true;
+    int err = errno;
+    out.clear();
     if (path.empty()) {
         engine::log("FileUtils: cannot read \"%s\": file not found", name.c_str());
-    } else if (!readWhole(path, text)) {
-        engine::log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
-        text.clear();
+    } else {
+        engine::log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(err));
     }
+    return false;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string text;
+    readFound(name, text);
     return text;
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<uint8_t> data;
-    std::string path = findFile(name);
-    if (path.empty()) {
-        engine::log("FileUtils: cannot read \"%s\": file not found", name.c_str());
-    } else if (!readWhole(path, data)) {
-        engine::log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
-        data.clear();
-    }
+    readFound(name, data);
     return data;
 }
 
@@ -178,6 +221,8 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
         return false;
     }
     syncDirectory(dir);
+    // The new file may now shadow a remembered one in a later search path.
+    dropCache();
     return true;
 }
 

@@ -5,12 +5,19 @@
 // bypass the search. The writable directory holds the key-value store and downloaded
 // avatars; writes into it go through a temporary file and a rename, so a crash mid-write
 // leaves either the old file or the new one, never a torn one.
-// Set the paths on the main thread before workers start; lookups and reads may then run
-// on the texture decoder's thread too, since they change nothing.
+// Found files are remembered by name (a lookup is a stat per search path, and the same
+// fonts and pictures are asked for many times a level); misses are not, so a file that
+// appears later is found. The memory goes whenever the search paths change, when this
+// object writes a file, and on purgeCachedEntries() — a file removed by someone else is
+// still reported until then (a read of it retries the search). Set the paths on the main
+// thread before workers start; lookups and reads may then run on the texture decoder's
+// thread too (the memory has its own lock).
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -36,6 +43,9 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
 
+    // Forgets every remembered lookup.
+    void purgeCachedEntries();
+
     // Ends in "/"; created on first use. Defaults to $XDG_DATA_HOME/pebblequest/ or
     // ~/.local/share/pebblequest/.
     const std::string& getWritablePath();
@@ -47,8 +57,17 @@ public:
 private:
     FileUtils();
     std::string findFile(const std::string& name) const;
+    std::string searchFile(const std::string& name) const;
+    void forget(const std::string& name) const;
+    void dropCache() const;
+    template <class Bytes>
+    bool readFound(const std::string& name, Bytes& out) const;
 
     std::vector<std::string> searchPaths_;
+    mutable std::mutex cacheMutex_;
+    mutable std::unordered_map<std::string, std::string> fullPathCache_;
+    // Bumped with every purge, so a search that raced with one does not store its answer.
+    mutable uint64_t cacheGeneration_ = 0;
     std::string writablePath_;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/VisibleRect.h"
+#include "engine/text/LabelPictureCache.h"
 
 namespace engine {
 
@@ -58,6 +59,7 @@ void resetServices() {
         if (it->reset) it->reset();
     }
 
+    LabelPictureCache::purge();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     TextureCache::destroyInstance();

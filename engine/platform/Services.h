@@ -8,7 +8,7 @@
 //      store and the files are alive), every action and timer goes;
 //   2. the resets the game registered, latest registration first (its configuration, its
 //      own caches) — the game sits on the engine, so it goes before the engine below it;
-//   3. the animation, sprite-frame and texture caches (frames hold textures);
+//   3. the label picture, animation, sprite-frame and texture caches (frames hold textures);
 //   4. the audio engine; 5. the HTTP client (its worker is joined, undelivered replies are
 //      dropped without their callbacks); 6. the native bridge (undelivered messages go);
 //   7. what the workers handed to the main thread, and the autorelease pool, are drained;

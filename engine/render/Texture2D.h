@@ -46,6 +46,7 @@ private:
     int width_ = 0, height_ = 0;
     std::string path_;
     friend class TextureCache;
+    friend class LabelTTF;  // size-only label pictures
 };
 
 }  // namespace engine

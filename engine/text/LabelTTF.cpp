@@ -15,6 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/LabelPictureCache.h"
 
 namespace engine {
 
@@ -208,20 +210,48 @@ void LabelTTF::disableStroke() {
 }
 
 void LabelTTF::render() {
-    int points = std::max(1, static_cast<int>(std::lround(fontSize_)));
-    TTF_Font* fill = fontPath_.empty() ? nullptr : openFont(fontPath_, points, 0);
-    if (!fill) {
+    if (fontPath_.empty()) {
         setTexture(nullptr);
         setTextureRect(Rect());
         return;
     }
-    int o = stroke_ && strokeWidth_ > 0 ? static_cast<int>(std::lround(strokeWidth_)) : 0;
-    TTF_Font* outline = o > 0 ? openFont(fontPath_, points, o) : nullptr;
+    LabelPictureKey key;
+    key.font = fontPath_;
+    key.text = text_;
+    key.points = std::max(1, static_cast<int>(std::lround(fontSize_)));
+    key.outline = stroke_ && strokeWidth_ > 0 ? static_cast<int>(std::lround(strokeWidth_)) : 0;
+    if (key.outline > 0) key.stroke = strokeColor_;
+    key.boxWidth = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : 0;
+    key.boxHeight = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : 0;
+    key.hAlign = static_cast<int>(hAlign_);
+    key.vAlign = static_cast<int>(vAlign_);
+    key.sizesOnly = TextureCache::isSizesOnly();
+
+    LabelPictureCache& cache = LabelPictureCache::instance();
+    if (const LabelPicture* hit = cache.find(key)) {
+        setTexture(hit->texture.get());
+        setTextureRect(Rect(Vec2(), hit->size));
+        return;
+    }
+    LabelPicture made = makePicture(key);
+    // Set before the cache may drop it (a picture larger than the whole budget).
+    setTexture(made.texture.get());
+    setTextureRect(Rect(Vec2(), made.size));
+    cache.insert(key, std::move(made));
+}
+
+LabelPicture LabelTTF::makePicture(const LabelPictureKey& key) {
+    TTF_Font* fill = openFont(key.font, key.points, 0);
+    if (!fill) return {};
+    int o = key.outline;
+    TTF_Font* outline = o > 0 ? openFont(key.font, key.points, o) : nullptr;
     if (!outline) o = 0;
 
-    int boxW = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : 0;
-    int boxH = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : 0;
-    std::vector<std::string> lines = layoutLines(fill, text_, boxW > 0 ? boxW - 2 * o : 0);
+    const std::string& text = key.text;
+    int boxW = key.boxWidth, boxH = key.boxHeight;
+    Size empty(static_cast<float>(boxW), static_cast<float>(boxH));
+    if (text.empty()) return {nullptr, empty};
+    std::vector<std::string> lines = layoutLines(fill, text, boxW > 0 ? boxW - 2 * o : 0);
     std::vector<int> widths;
     int widest = 0;
     for (const std::string& l : lines) {
@@ -232,24 +262,23 @@ void LabelTTF::render() {
     int textH = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(fill) + 2 * o;
     int w = boxW > 0 ? boxW : widest;
     int h = boxH > 0 ? boxH : textH;
-    if (text_.empty() || w <= 0 || h <= 0) {
-        setTexture(nullptr);
-        setTextureRect(Rect(0, 0, static_cast<float>(boxW), static_cast<float>(boxH)));
-        return;
-    }
+    if (w <= 0 || h <= 0) return {nullptr, empty};
+    Size size(static_cast<float>(w), static_cast<float>(h));
+
+    // Nothing will ever sample these pixels: the layout above is all the size needs.
+    if (key.sizesOnly) return {Texture2D::createWithDecoded({}, w, h, ""), size};
 
     Mask fillMask(w, h);
     Mask strokeMask(o > 0 ? w : 0, o > 0 ? h : 0);
-    int top = alignOffset(h, textH, static_cast<int>(vAlign_));
+    int top = alignOffset(h, textH, key.vAlign);
     for (size_t i = 0; i < lines.size(); ++i) {
-        int x = alignOffset(w, widths[i], static_cast<int>(hAlign_));
+        int x = alignOffset(w, widths[i], key.hAlign);
         int y = top + static_cast<int>(i) * skip;
         if (o > 0) strokeMask.draw(outline, lines[i], x, y);
         fillMask.draw(fill, lines[i], x + o, y + o);
     }
-    std::vector<uint8_t> rgba = compose(fillMask, o > 0 ? &strokeMask : nullptr, strokeColor_);
-    setTexture(Texture2D::createWithPixels(rgba.data(), w, h));
-    setTextureRect(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+    std::vector<uint8_t> rgba = compose(fillMask, o > 0 ? &strokeMask : nullptr, key.stroke);
+    return {Texture2D::createWithPixels(rgba.data(), w, h), size};
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // A line or block of TrueType text drawn as a sprite. The text is rendered on the CPU with
-// SDL2_ttf into the label's own texture (white glyphs, stroke in its colour), so the content
-// size is the same in a window, offscreen and headless. setColor tints the whole label.
+// SDL2_ttf (white glyphs, stroke in its colour), so the content size is the same in a window,
+// offscreen and headless. setColor tints the whole label. Finished pictures are shared by
+// every label with the same text and settings (LabelPictureCache); when textures carry only
+// their sizes (TextureCache::isSizesOnly) the text is measured, never rasterised.
 //
 // Content size: the rendered text (stroke included) when dimensions are (0, 0); otherwise the
 // dimensions, with the text wrapped to their width and aligned inside (a height of 0 takes the
@@ -15,6 +17,9 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
+
+struct LabelPicture;
+struct LabelPictureKey;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
@@ -43,6 +48,7 @@ public:
 
 private:
     void render();
+    static LabelPicture makePicture(const LabelPictureKey& key);
 
     std::string text_;
     std::string fontPath_;  // resolved once; "" when the font was not found

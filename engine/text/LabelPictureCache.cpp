@@ -1,0 +1,67 @@
+#include "engine/text/LabelPictureCache.h"
+
+#include <functional>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+}  // namespace
+
+size_t LabelPictureCache::Hash::operator()(const LabelPictureKey& k) const {
+    size_t h = std::hash<std::string>{}(k.text);
+    h = mix(h, std::hash<std::string>{}(k.font));
+    h = mix(h, static_cast<size_t>(k.points) | static_cast<size_t>(k.outline) << 16 |
+                   static_cast<size_t>(k.hAlign) << 24 | static_cast<size_t>(k.vAlign) << 28 |
+                   static_cast<size_t>(k.sizesOnly) << 31);
+    h = mix(h, static_cast<size_t>(k.stroke.r) | static_cast<size_t>(k.stroke.g) << 8 |
+                   static_cast<size_t>(k.stroke.b) << 16);
+    return mix(h, static_cast<size_t>(static_cast<unsigned>(k.boxWidth)) << 32 ^
+                      static_cast<size_t>(static_cast<unsigned>(k.boxHeight)));
+}
+
+LabelPictureCache& LabelPictureCache::instance() {
+    static LabelPictureCache cache;
+    return cache;
+}
+
+void LabelPictureCache::purge() { instance().clear(); }
+
+const LabelPicture* LabelPictureCache::find(const LabelPictureKey& key) {
+    auto it = map_.find(key);
+    if (it == map_.end()) return nullptr;
+    if (it->second != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->second);
+    return &it->second->picture;
+}
+
+void LabelPictureCache::insert(const LabelPictureKey& key, LabelPicture picture) {
+    const Texture2D* t = picture.texture.get();
+    size_t bytes = t ? t->pixels().size() : 0;
+    if (bytes > kMaxBytes) return;
+    if (auto it = map_.find(key); it != map_.end()) {
+        bytes_ -= it->second->bytes;
+        lru_.erase(it->second);
+        map_.erase(it);
+    }
+    while (!lru_.empty() && (map_.size() >= kMaxEntries || bytes_ + bytes > kMaxBytes)) evictOne();
+    lru_.push_front(Entry{key, std::move(picture), bytes});
+    map_.emplace(key, lru_.begin());
+    bytes_ += bytes;
+}
+
+void LabelPictureCache::evictOne() {
+    Entry& last = lru_.back();
+    bytes_ -= last.bytes;
+    map_.erase(last.key);
+    lru_.pop_back();
+}
+
+void LabelPictureCache::clear() {
+    map_.clear();
+    lru_.clear();
+    bytes_ = 0;
+}
+
+}  // namespace engine

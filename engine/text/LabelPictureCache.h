@@ -1,0 +1,79 @@
+// Finished label pictures, shared by every text label of the process. Shaping and
+// rasterising a line of text costs far more than drawing it, and the game shows the same
+// few texts (score pop-ups, counters, button captions) again and again, across levels too.
+//
+// The key holds everything that changes the pixels: the font file (resolved), point size,
+// outline width and colour, the box, both alignments, the text, and whether the picture was
+// only measured (a renderer that draws nothing needs no pixels). The fill is always white —
+// a label's colour is the sprite's tint — so the colour is not part of the key.
+//
+// Bounded by entry count and pixel bytes, least recently used first out; a label still
+// showing an evicted picture keeps its texture alive through its own reference. Main
+// thread only, like all drawing; resetServices() empties it.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Texture2D;
+
+struct LabelPictureKey {
+    std::string font;  // resolved path
+    std::string text;
+    int points = 0;
+    int outline = 0;      // pixels; 0 for none
+    Color3B stroke{0, 0, 0};  // only meaningful with an outline; kept black without one
+    int boxWidth = 0, boxHeight = 0;  // whole pixels; 0 for "fit the text"
+    int hAlign = 0, vAlign = 0;
+    bool sizesOnly = false;
+
+    bool operator==(const LabelPictureKey&) const = default;
+};
+
+struct LabelPicture {
+    RefPtr<Texture2D> texture;  // null for an empty text or an unusable font
+    Size size;                  // the label's content size
+};
+
+class LabelPictureCache {
+public:
+    static constexpr size_t kMaxEntries = 384;
+    static constexpr size_t kMaxBytes = 32u << 20;
+
+    static LabelPictureCache& instance();
+    // Empties the process-wide cache; resetServices() calls it.
+    static void purge();
+
+    // Null on a miss; a hit becomes the most recently used entry.
+    const LabelPicture* find(const LabelPictureKey& key);
+    // A picture larger than the whole byte budget is not kept.
+    void insert(const LabelPictureKey& key, LabelPicture picture);
+    void clear();
+
+    size_t size() const { return map_.size(); }
+    size_t bytes() const { return bytes_; }
+
+private:
+    struct Hash {
+        size_t operator()(const LabelPictureKey& k) const;
+    };
+    struct Entry {
+        LabelPictureKey key;
+        LabelPicture picture;
+        size_t bytes;
+    };
+    void evictOne();
+
+    std::list<Entry> lru_;  // most recent first
+    std::unordered_map<LabelPictureKey, std::list<Entry>::iterator, Hash> map_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace engine
