@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VisibleRect.h"
+#include "engine/text/LabelPictureCache.h"
 
 namespace enginetest {
 
@@ -28,6 +29,7 @@ inline engine::Scene* startStage(engine::Renderer* renderer, float width = 640, 
 inline void endStage() {
     if (engine::Director* d = engine::Director::getInstanceIfAlive()) d->setRenderer(nullptr);
     engine::Director::destroyInstance();
+    engine::LabelPictureCache::purge();
     engine::SpriteFrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();
     engine::MainThreadQueue::instance().drain();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "TempDir.h"
 
@@ -95,6 +96,57 @@ TEST_F(FileUtilsTest, FailedWriteReportsFalseAndKeepsNothingBehind) {
     EXPECT_FALSE(fu->writeStringToFile("x", dir / "no-such-dir/file.txt"));
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));
+}
+
+// Every change that can alter what a name resolves to must make the next lookup search
+// again: the name sits in b/ and is remembered there, then a file of that name appears in
+// the earlier a/ behind FileUtils' back.
+TEST_F(FileUtilsTest, RememberedPathsGoWhenResolutionMayChange) {
+    struct Case {
+        const char* name;
+        std::function<void(FileUtils*, const TempDir&)> change;
+    } cases[] = {
+        {"same search paths set again", [](FileUtils* f, const TempDir& d) { f->setSearchPaths({d / "a", d / "b"}); }},
+        {"a search path added", [](FileUtils* f, const TempDir& d) { f->addSearchPath(d / "c"); }},
+        {"explicit purge", [](FileUtils* f, const TempDir&) { f->purgeCachedEntries(); }},
+        {"a file written", [](FileUtils* f, const TempDir& d) { ASSERT_TRUE(f->writeStringToFile("x", d / "c.txt")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "a/only-b.txt");
+        FileUtils::destroyInstance();
+        fu = FileUtils::getInstance();
+        fu->setSearchPaths({dir / "a", dir / "b"});
+        ASSERT_EQ(fu->fullPathForFilename("only-b.txt"), dir / "b/only-b.txt");
+        writeFile(dir / "a/only-b.txt", "a now");
+        EXPECT_EQ(fu->fullPathForFilename("only-b.txt"), dir / "b/only-b.txt") << "found paths are remembered";
+        c.change(fu, dir);
+        EXPECT_EQ(fu->fullPathForFilename("only-b.txt"), dir / "a/only-b.txt");
+        EXPECT_EQ(fu->getStringFromFile("only-b.txt"), "a now");
+    }
+}
+
+TEST_F(FileUtilsTest, MissesAreNotRememberedAndReadsOfRemovedFilesSearchAgain) {
+    fu->setSearchPaths({dir / "a", dir / "b"});
+    EXPECT_FALSE(fu->isFileExist("late.txt"));
+    EXPECT_EQ(fu->fullPathForFilename("late.txt"), "");
+    writeFile(dir / "b/late.txt", "here now");
+    EXPECT_TRUE(fu->isFileExist("late.txt"));
+    EXPECT_EQ(fu->getStringFromFile("late.txt"), "here now");
+
+    // Remembered in a/, then removed there: the read falls through to b/.
+    ASSERT_EQ(fu->fullPathForFilename("both.txt"), dir / "a/both.txt");
+    std::filesystem::remove(dir / "a/both.txt");
+    EXPECT_EQ(fu->getStringFromFile("both.txt"), "from b");
+    EXPECT_EQ(fu->fullPathForFilename("both.txt"), dir / "b/both.txt");
+
+    // Gone everywhere: an empty read and the usual one log line.
+    std::filesystem::remove(dir / "b/both.txt");
+    LogCapture log;
+    EXPECT_TRUE(fu->getDataFromFile("both.txt").empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("file not found"), std::string::npos);
+    EXPECT_FALSE(fu->isFileExist("both.txt"));
 }
 
 struct WritableCase {

@@ -16,7 +16,9 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/scene/Director.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/LabelPictureCache.h"
 
 using namespace engine;
 
@@ -98,6 +100,9 @@ TEST_F(ServicesTest, OneCallResetsEveryServiceInItsOrder) {
     });
     addServiceReset("test-late", [&] { order.push_back("late"); });
     addServiceReset("test", [&] { order.push_back("replaced"); });
+    uint8_t white[4] = {255, 255, 255, 255};
+    WeakRef<Texture2D> label = Texture2D::createWithPixels(white, 1, 1);
+    LabelPictureCache::instance().insert(LabelPictureKey{}, {label.get(), Size(1, 1)});
 
     resetServices();
 
@@ -109,6 +114,8 @@ TEST_F(ServicesTest, OneCallResetsEveryServiceInItsOrder) {
     EXPECT_TRUE(FileUtils::getInstance()->getSearchPaths() != std::vector<std::string>{dir});
     EXPECT_NE(FileUtils::getInstance()->getWritablePath(), dir);
     EXPECT_TRUE(UserDefault::getInstance()->getStoreFile().empty());
+    EXPECT_EQ(LabelPictureCache::instance().size(), 0u);
+    EXPECT_TRUE(label.expired());
 
     // The scene ended before the store closed, so what it saved on exit is on disk.
     order.clear();

@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "../render/RenderTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/LabelPictureCache.h"
 #include "engine/text/LabelTTF.h"
 
 using namespace engine;
@@ -26,6 +30,12 @@ protected:
         RenderTest::SetUp();
         font = systemFont();
         if (font.empty()) GTEST_SKIP() << "no TrueType font installed";
+        LabelPictureCache::purge();
+    }
+    void TearDown() override {
+        TextureCache::setSizesOnly(false);
+        LabelPictureCache::purge();
+        RenderTest::TearDown();
     }
     std::string font;
 };
@@ -153,4 +163,224 @@ TEST_F(LabelTTFTest, GlyphsAreWhiteOverTheStrokeAndTheTintColoursBoth) {
     EXPECT_GT(count(Color4B{255, 0, 0, 255}), 50);
     EXPECT_EQ(count(Color4B{0, 0, 255, 255}), 0) << "the tint multiplies the stroke too";
     EXPECT_EQ(count(Color4B{255, 255, 255, 255}), 0);
+}
+
+namespace {
+
+// A score pop-up as the board makes it: empty, tinted, stroked, then given its text.
+LabelTTF* popUp(const std::string& font, const std::string& text) {
+    LabelTTF* l = LabelTTF::create("", font, 30);
+    l->setColor(Color3B{255, 255, 0});
+    l->enableStroke(Color3B{43, 22, 49}, 2);
+    l->setString(text);
+    return l;
+}
+
+}  // namespace
+
+TEST_F(LabelTTFTest, LabelsWithTheSameTextAndSettingsShareOnePicture) {
+    LabelTTF* a = popUp(font, "120");
+    ASSERT_NE(a->getTexture(), nullptr);
+    Texture2D* first = a->getTexture();
+    LabelTTF* b = popUp(font, "120");
+    EXPECT_EQ(b->getTexture(), first);
+    EXPECT_EQ(b->getContentSize(), a->getContentSize());
+
+    // Another text, then back: the earlier picture is found again.
+    a->setString("30");
+    EXPECT_NE(a->getTexture(), first);
+    EXPECT_NE(a->getContentSize(), b->getContentSize());
+    a->setString("120");
+    EXPECT_EQ(a->getTexture(), first);
+    EXPECT_EQ(a->getContentSize(), b->getContentSize());
+
+    // The shared picture still draws each label in its own tint.
+    b->setColor(Color3B{0, 255, 0});
+    a->setPosition(25, 50);
+    b->setPosition(75, 50);
+    scene->addChild(a);
+    scene->addChild(b);
+    frame();
+    int yellow = 0, green = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            Color4B p = renderer.pixelAt(x, y);
+            if (near(p, Color4B{255, 255, 0, 255})) yellow += x < 50;
+            if (near(p, Color4B{0, 255, 0, 255})) green += x >= 50;
+        }
+    EXPECT_GT(yellow, 20);
+    EXPECT_GT(green, 20);
+}
+
+TEST_F(LabelTTFTest, EveryPartOfThePictureKeyGivesItsOwnPicture) {
+    std::filesystem::copy_file(font, dir + "copy-of-font.ttf");
+    auto base = [this] {
+        LabelTTF* l = LabelTTF::create("Score 90", font, 30, Size(0, 0), TextHAlignment::Center, TextVAlignment::Top);
+        l->enableStroke(Color3B{0, 0, 0}, 2);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(LabelTTF*)> change;
+        bool samePicture;
+    } cases[] = {
+        {"text", [](LabelTTF* l) { l->setString("Score 91"); }, false},
+        {"font size", [](LabelTTF* l) { l->setFontSize(31); }, false},
+        {"outline width", [](LabelTTF* l) { l->enableStroke(Color3B{0, 0, 0}, 3); }, false},
+        {"outline colour", [](LabelTTF* l) { l->enableStroke(Color3B{0, 0, 1}, 2); }, false},
+        {"no outline", [](LabelTTF* l) { l->disableStroke(); }, false},
+        {"box width", [](LabelTTF* l) { l->setDimensions(Size(200, 0)); }, false},
+        {"box height", [](LabelTTF* l) { l->setDimensions(Size(0, 80)); }, false},
+        {"horizontal alignment", [](LabelTTF* l) { l->setHorizontalAlignment(TextHAlignment::Left); }, false},
+        {"vertical alignment", [](LabelTTF* l) { l->setVerticalAlignment(TextVAlignment::Bottom); }, false},
+        {"measured only", [](LabelTTF* l) {
+             TextureCache::setSizesOnly(true);
+             l->setString("x");
+             l->setString("Score 90");
+             TextureCache::setSizesOnly(false);
+         }, false},
+        // What rounds to the same pixels is the same picture.
+        {"tint", [](LabelTTF* l) { l->setColor(Color3B{255, 0, 0}); }, true},
+        {"font size rounding to the same points", [](LabelTTF* l) { l->setFontSize(30.3f); }, true},
+        {"outline rounding to the same width", [](LabelTTF* l) { l->enableStroke(Color3B{0, 0, 0}, 2.4f); }, true},
+    };
+    LabelTTF* reference = base();
+    ASSERT_NE(reference->getTexture(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelTTF* l = base();
+        ASSERT_EQ(l->getTexture(), reference->getTexture());
+        c.change(l);
+        ASSERT_NE(l->getTexture(), nullptr);
+        if (c.samePicture) {
+            EXPECT_EQ(l->getTexture(), reference->getTexture());
+        } else {
+            EXPECT_NE(l->getTexture(), reference->getTexture());
+        }
+    }
+
+    // Another font file is another picture, even with the same glyphs in it.
+    LabelTTF* copy = LabelTTF::create("Score 90", "copy-of-font.ttf", 30);
+    copy->enableStroke(Color3B{0, 0, 0}, 2);
+    ASSERT_NE(copy->getTexture(), nullptr);
+    EXPECT_NE(copy->getTexture(), reference->getTexture());
+    EXPECT_EQ(copy->getContentSize(), reference->getContentSize());
+
+    // Without an outline its colour changes no pixel, so it does not part the pictures.
+    LabelTTF* plain = LabelTTF::create("Score 90", font, 30);
+    LabelTTF* hairline = LabelTTF::create("Score 90", font, 30);
+    hairline->enableStroke(Color3B{9, 9, 9}, 0.2f);
+    EXPECT_EQ(hairline->getTexture(), plain->getTexture());
+    // Nor does a box edge that rounds up to the same pixel.
+    EXPECT_EQ(LabelTTF::create("Score 90", font, 30, Size(199.5f, 0))->getTexture(),
+              LabelTTF::create("Score 90", font, 30, Size(200, 0))->getTexture());
+}
+
+TEST_F(LabelTTFTest, MeasuredOnlyLabelsHaveTheSizesOfDrawnOnes) {
+    struct Case {
+        const char* text;
+        float size;
+        float stroke;
+        Size box;
+        TextHAlignment h;
+        TextVAlignment v;
+    } cases[] = {
+        {"7", 30, 2, Size(0, 0), TextHAlignment::Center, TextVAlignment::Top},
+        {"Level 12", 45, 0, Size(0, 0), TextHAlignment::Center, TextVAlignment::Top},
+        {"Time up! \n Use item", 35, 3, Size(0, 0), TextHAlignment::Left, TextVAlignment::Top},
+        {"one two three four five six", 20, 0, Size(80, 0), TextHAlignment::Center, TextVAlignment::Top},
+        {"tap the monsters to clear them all", 25, 2, Size(120.5f, 0), TextHAlignment::Right, TextVAlignment::Top},
+        {"Hi", 20, 1.5f, Size(200, 100), TextHAlignment::Center, TextVAlignment::Center},
+        {"", 30, 2, Size(50, 20), TextHAlignment::Center, TextVAlignment::Bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto make = [&](bool sizesOnly) {
+            TextureCache::setSizesOnly(sizesOnly);
+            LabelTTF* l = LabelTTF::create(c.text, font, c.size, c.box, c.h, c.v);
+            if (c.stroke > 0) l->enableStroke(Color3B{0, 0, 0}, c.stroke);
+            TextureCache::setSizesOnly(false);
+            return l;
+        };
+        LabelTTF* drawn = make(false);
+        LabelTTF* measured = make(true);
+        EXPECT_EQ(measured->getContentSize(), drawn->getContentSize());
+        if (*c.text == '\0') {
+            EXPECT_EQ(measured->getTexture(), nullptr);
+            EXPECT_EQ(measured->getContentSize(), c.box);
+            continue;
+        }
+        const Texture2D* d = drawn->getTexture();
+        const Texture2D* m = measured->getTexture();
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->getContentSize(), d->getContentSize());
+        EXPECT_FALSE(d->pixels().empty());
+        EXPECT_TRUE(m->pixels().empty()) << "a renderer that draws nothing needs no pixels";
+    }
+}
+
+TEST_F(LabelTTFTest, PicturesOutliveTheirLabelsUntilEvictedOrPurged) {
+    WeakRef<Texture2D> kept;
+    kept = popUp(font, "210")->getTexture();
+    AutoreleasePool::instance().drain();  // the label is gone
+    ASSERT_FALSE(kept.expired()) << "the cache holds the picture for the next label";
+    EXPECT_EQ(popUp(font, "210")->getTexture(), kept.get());
+    AutoreleasePool::instance().drain();
+    LabelPictureCache::purge();
+    EXPECT_TRUE(kept.expired());
+    EXPECT_EQ(LabelPictureCache::instance().size(), 0u);
+
+    // A label showing a picture keeps it through an eviction or a purge.
+    LabelTTF* showing = popUp(font, "60");
+    scene->addChild(showing);
+    WeakRef<Texture2D> shown = showing->getTexture();
+    LabelPictureCache::purge();
+    AutoreleasePool::instance().drain();
+    ASSERT_FALSE(shown.expired());
+    EXPECT_EQ(showing->getTexture(), shown.get());
+    frame();
+}
+
+// The bounds, on keys alone: no font needed, each picture a small texture of known bytes.
+TEST(LabelPictureCacheTest, LeastRecentlyUsedGoesFirstWithinEntriesAndBytes) {
+    LabelPictureCache& cache = LabelPictureCache::instance();
+    cache.clear();
+    auto key = [](int i) {
+        LabelPictureKey k;
+        k.font = "/f.ttf";
+        k.text = std::to_string(i);
+        k.points = 30;
+        return k;
+    };
+    for (int i = 0; i < static_cast<int>(LabelPictureCache::kMaxEntries); ++i) cache.insert(key(i), {nullptr, Size(1, 1)});
+    ASSERT_EQ(cache.size(), LabelPictureCache::kMaxEntries);
+    ASSERT_NE(cache.find(key(0)), nullptr);  // now the most recent; 1 is the oldest
+    cache.insert(key(-1), {nullptr, Size(2, 2)});
+    EXPECT_EQ(cache.size(), LabelPictureCache::kMaxEntries);
+    EXPECT_EQ(cache.find(key(1)), nullptr);
+    ASSERT_NE(cache.find(key(0)), nullptr);
+    EXPECT_EQ(cache.find(key(-1))->size, Size(2, 2));
+    cache.insert(key(-1), {nullptr, Size(3, 3)});  // replaced, not added
+    EXPECT_EQ(cache.find(key(-1))->size, Size(3, 3));
+    EXPECT_EQ(cache.size(), LabelPictureCache::kMaxEntries);
+    cache.clear();
+
+    // Bytes: four quarters of the budget fit; a fifth pushes out the oldest; a picture
+    // larger than the whole budget is not kept at all.
+    const int wide = 1024;
+    const int high = static_cast<int>(LabelPictureCache::kMaxBytes / 4 / (wide * 4));
+    std::vector<uint8_t> pixels(static_cast<size_t>(wide) * high * 4, 0);
+    for (int i = 0; i < 5; ++i) cache.insert(key(i), {Texture2D::createWithPixels(pixels.data(), wide, high), Size()});
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.bytes(), LabelPictureCache::kMaxBytes);
+    EXPECT_EQ(cache.find(key(0)), nullptr);
+    std::vector<uint8_t> huge(LabelPictureCache::kMaxBytes + 4, 0);
+    cache.insert(key(9), {Texture2D::createWithPixels(huge.data(), 1, static_cast<int>(huge.size() / 4)), Size()});
+    EXPECT_EQ(cache.find(key(9)), nullptr);
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_NE(cache.find(key(1)), nullptr);
+    cache.clear();
+    EXPECT_EQ(cache.bytes(), 0u);
+    AutoreleasePool::instance().drain();
 }
