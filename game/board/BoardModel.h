@@ -120,8 +120,9 @@ private:
                      CELLS_MONSTER, CELL_LAYERS };
     int cellGid(CellLayer which, engine::TMXLayer* layer, int c, int r) const {
         if (!isOnBoard(c, r)) return 0;
-        // A freed layer whose address came back for a new one reads as a change too.
-        if (layer != boundLayer_[which] || (layer && boundRef_[which].get() != layer)) bindCells(which, layer);
+        // A freed layer clears its slot, so one whose address came back for a new layer
+        // reads as a change too.
+        if (layer != boundLayer_[which]) bindCells(which, layer);
         return cells_[which][c][r];
     }
     void bindCells(CellLayer which, engine::TMXLayer* layer) const;
@@ -131,5 +132,4 @@ private:
 
     mutable int cells_[CELL_LAYERS][COLS][ROWS] = {};
     mutable engine::TMXLayer* boundLayer_[CELL_LAYERS] = {};
-    mutable engine::WeakRef<engine::TMXLayer> boundRef_[CELL_LAYERS];
 };
