@@ -89,14 +89,6 @@ bool BoardModel::isJewelCanDrop(int c, int r) const {
     return true;
 }
 
-bool BoardModel::isEmptySlotJewel(int c, int r) const {
-    return !getMapJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
-}
-
-bool BoardModel::isSlotCanDropJewel(int c, int r) const {
-    return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
-}
-
 void BoardModel::syncCells() const {
     engine::TMXLayer* const layers[CELL_LAYERS] = {jewelLayer, genLayer,   barLayer,     iceLayer,
                                                    ropeLayer,  jellyLayer, balloonLayer, monsterLayer};

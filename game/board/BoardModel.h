@@ -82,8 +82,11 @@ struct BoardModel {
     bool isJewelControler(int c, int r) const;
     bool isJewelCanCollect(int c, int r) const;
     bool isJewelCanDrop(int c, int r) const;
-    bool isEmptySlotJewel(int c, int r) const;
-    bool isSlotCanDropJewel(int c, int r) const;
+    // Both run for every cell many times a frame (gravity), hence inline.
+    bool isEmptySlotJewel(int c, int r) const { return !getMapJewel(c, r) && isSlotCanDropJewel(c, r); }
+    bool isSlotCanDropJewel(int c, int r) const {
+        return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
+    }
     // Some piece of a jewel cell is away from its cell centre or sliding.
     bool hasPush() const;
     // Some piece is marked for collecting, or some row or column holds a run of three
