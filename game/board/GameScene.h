@@ -349,6 +349,7 @@ public:
     void ReceiveSelector(const std::string& body);
     // The loading list, in the order the loading layer is given it.
     static std::vector<std::string> preloadList();
+    static void preloadLevelEndPictures();
     float boardScale() const;
 
     // ---- state: the records (see the top of this file) ----
