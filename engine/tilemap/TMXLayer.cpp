@@ -48,8 +48,13 @@ void TMXLayer::setTileGID(int gid, const Vec2& cell) {
     }
 }
 
-void TMXLayer::mirrorInto(int* cells, int cols, int rows) {
+TMXLayer::~TMXLayer() {
+    if (mirrorHolder_ && *mirrorHolder_ == this) *mirrorHolder_ = nullptr;
+}
+
+void TMXLayer::mirrorInto(int* cells, int cols, int rows, TMXLayer** holder) {
     mirror_ = cells && cols > 0 && rows > 0 ? cells : nullptr;
+    mirrorHolder_ = mirror_ ? holder : nullptr;
     mirrorCols_ = mirror_ ? cols : 0;
     mirrorRows_ = mirror_ ? rows : 0;
     for (int c = 0; c < mirrorCols_; ++c)

@@ -38,8 +38,10 @@ public:
     // Keeps `cells` (cols x rows ints, column after column: cells[c * rows + r]) equal to
     // the layer's gids from now on: filled at once (0 where the layer has no cell) and
     // written on every change. Null stops it. For a reader that asks for cells by the
-    // thousand a frame; it must stop the mirror before its array goes.
-    void mirrorInto(int* cells, int cols, int rows);
+    // thousand a frame; it must stop the mirror before its array goes. `holder`, when given,
+    // is the reader's record of which layer feeds the array: the layer sets it to null when
+    // it goes, so a new layer at the same address is never taken for this one.
+    void mirrorInto(int* cells, int cols, int rows, TMXLayer** holder = nullptr);
     // Bottom-left corner of the cell in the layer's coordinates.
     Vec2 positionAt(const Vec2& cell) const;
 
@@ -50,6 +52,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& world) override;
 
     TMXLayer() = default;
+    ~TMXLayer() override;
 
 private:
     struct Batch {
@@ -69,6 +72,7 @@ private:
     std::vector<uint32_t> gids_;
     int* mirror_ = nullptr;
     int mirrorCols_ = 0, mirrorRows_ = 0;
+    TMXLayer** mirrorHolder_ = nullptr;
     Tilesets tilesets_;
 
     bool quadsDirty_ = true;

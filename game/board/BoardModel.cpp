@@ -11,22 +11,21 @@ int BoardModel::gidAt(const engine::TMXLayer* layer, int c, int r) {
 }
 
 BoardModel::~BoardModel() {
-    for (auto& ref : boundRef_)
-        if (engine::TMXLayer* layer = ref.get()) layer->mirrorInto(nullptr, 0, 0);
+    for (engine::TMXLayer* layer : boundLayer_)
+        if (layer) layer->mirrorInto(nullptr, 0, 0);
 }
 
+// A bound layer that has gone has already cleared its slot, so every non-null slot is alive.
 void BoardModel::bindCells(CellLayer which, engine::TMXLayer* layer) const {
-    if (engine::TMXLayer* old = boundRef_[which].get(); old && old != layer) old->mirrorInto(nullptr, 0, 0);
+    if (engine::TMXLayer* old = boundLayer_[which]; old && old != layer) old->mirrorInto(nullptr, 0, 0);
     // A layer mirrors into one array: a slot that had it reads it afresh next time.
     for (int other = 0; other < CELL_LAYERS; ++other)
         if (other != which && layer && boundLayer_[other] == layer) {
             boundLayer_[other] = nullptr;
-            boundRef_[other].reset();
             std::fill(&cells_[other][0][0], &cells_[other][0][0] + COLS * ROWS, 0);
         }
     boundLayer_[which] = layer;
-    boundRef_[which] = engine::WeakRef<engine::TMXLayer>(layer);
-    if (layer) layer->mirrorInto(&cells_[which][0][0], COLS, ROWS);
+    if (layer) layer->mirrorInto(&cells_[which][0][0], COLS, ROWS, &boundLayer_[which]);
     else std::fill(&cells_[which][0][0], &cells_[which][0][0] + COLS * ROWS, 0);
 }
 
@@ -90,20 +89,12 @@ bool BoardModel::isJewelCanDrop(int c, int r) const {
     return true;
 }
 
-bool BoardModel::isEmptySlotJewel(int c, int r) const {
-    return !getMapJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
-}
-
-bool BoardModel::isSlotCanDropJewel(int c, int r) const {
-    return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
-}
-
 void BoardModel::syncCells() const {
     engine::TMXLayer* const layers[CELL_LAYERS] = {jewelLayer, genLayer,   barLayer,     iceLayer,
                                                    ropeLayer,  jellyLayer, balloonLayer, monsterLayer};
     for (int l = 0; l < CELL_LAYERS; ++l) {
         engine::TMXLayer* layer = layers[l];
-        if (layer != boundLayer_[l] || (layer && boundRef_[l].get() != layer)) bindCells(static_cast<CellLayer>(l), layer);
+        if (layer != boundLayer_[l]) bindCells(static_cast<CellLayer>(l), layer);
     }
 }
 

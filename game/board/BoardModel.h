@@ -82,8 +82,11 @@ struct BoardModel {
     bool isJewelControler(int c, int r) const;
     bool isJewelCanCollect(int c, int r) const;
     bool isJewelCanDrop(int c, int r) const;
-    bool isEmptySlotJewel(int c, int r) const;
-    bool isSlotCanDropJewel(int c, int r) const;
+    // Both run for every cell many times a frame (gravity), hence inline.
+    bool isEmptySlotJewel(int c, int r) const { return !getMapJewel(c, r) && isSlotCanDropJewel(c, r); }
+    bool isSlotCanDropJewel(int c, int r) const {
+        return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
+    }
     // Some piece of a jewel cell is away from its cell centre or sliding.
     bool hasPush() const;
     // Some piece is marked for collecting, or some row or column holds a run of three
@@ -120,8 +123,9 @@ private:
                      CELLS_MONSTER, CELL_LAYERS };
     int cellGid(CellLayer which, engine::TMXLayer* layer, int c, int r) const {
         if (!isOnBoard(c, r)) return 0;
-        // A freed layer whose address came back for a new one reads as a change too.
-        if (layer != boundLayer_[which] || (layer && boundRef_[which].get() != layer)) bindCells(which, layer);
+        // A freed layer clears its slot, so one whose address came back for a new layer
+        // reads as a change too.
+        if (layer != boundLayer_[which]) bindCells(which, layer);
         return cells_[which][c][r];
     }
     void bindCells(CellLayer which, engine::TMXLayer* layer) const;
@@ -131,5 +135,4 @@ private:
 
     mutable int cells_[CELL_LAYERS][COLS][ROWS] = {};
     mutable engine::TMXLayer* boundLayer_[CELL_LAYERS] = {};
-    mutable engine::WeakRef<engine::TMXLayer> boundRef_[CELL_LAYERS];
 };

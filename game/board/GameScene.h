@@ -280,7 +280,8 @@ public:
     void timeCount();
     void initProgressTime();
     void update(float dt) override;
-    void checkGameStatus();
+    // True when it ended the level or changed the board.
+    bool checkGameStatus();
     void updateGameStatus(float dt);
     void addTextCenterEffect(const std::string& picture);
     void updateStarMeter(int oldScore, int newScore);
@@ -333,7 +334,8 @@ public:
     void createHintPopup();
     void endHint();
     void countTimeHint();
-    void nextHint();
+    // True when it showed the next tutorial page (which edits the board).
+    bool nextHint();
     void showHelpMission();
 
     // ---- HUD, pause menu, resources ----
@@ -347,6 +349,7 @@ public:
     void ReceiveSelector(const std::string& body);
     // The loading list, in the order the loading layer is given it.
     static std::vector<std::string> preloadList();
+    static void preloadLevelEndPictures();
     float boardScale() const;
 
     // ---- state: the records (see the top of this file) ----
@@ -374,7 +377,7 @@ private:
     void shrinkAway(Jewel* jewel);
     void settleBoard();
     bool goalMet();
-    void checkLimit();
+    bool checkLimit();
     void hintTimer(float dt);
     void buildTopPanel();
     void buildLimitBox();

@@ -138,9 +138,11 @@ bool GameScene::reSortColumn(int c, int t, bool& left) {
 }
 
 void GameScene::reSort() {
-    for (int c = 0; c < COLS; ++c)
-        for (int t = ROWS - 1; t >= 1; --t)
-            if (reSortColumn(c, t, cycle.preferLeft)) break;
+    // Only a playable empty cell can take a slide (reSortColumn's own first test), so the
+    // border columns and rows are not asked.
+    for (int c = 1; c <= 8; ++c)
+        for (int t = 9; t >= 1; --t)
+            if (isEmptySlotJewel(c, t) && reSortColumn(c, t, cycle.preferLeft)) break;
 }
 
 void GameScene::sortJewel() {
@@ -203,6 +205,7 @@ void GameScene::pushJewel() {
         for (int c = COLS - 1; c >= 0; --c) {
             Jewel* j = board.jewelGrid[c][r];
             if (!getMapJewel(c, r) || !j || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
+            if (j->dropPath.empty()) continue;  // already under way: nothing new to animate
             std::vector<FiniteTimeAction*> steps = getMoveJewel(j, quiet);
             if (steps.empty()) continue;
             Action* fall = Sequence::create(steps);

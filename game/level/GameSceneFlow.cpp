@@ -126,6 +126,7 @@ bool GameScene::buildLevel() {
     }
     initHUD();
     initLevel();
+    preloadLevelEndPictures();
     setLockUpdate();
     intro.introPending = true;
     levelBuilt = true;
@@ -153,6 +154,7 @@ void GameScene::restart() {
     loadResource();
     initHUD();
     initLevel();
+    preloadLevelEndPictures();
     setLockUpdate();
     intro.introPending = true;
     levelBuilt = true;

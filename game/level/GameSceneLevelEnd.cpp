@@ -147,6 +147,19 @@ void GameScene::bonusDone(Node* star) {
 
 // ---- the result popups ----
 
+// The level-end popups are built in the frame the level ends; their pictures are asked for
+// while the level is played, so that frame does not wait on the disk.
+void GameScene::preloadLevelEndPictures() {
+    static const char* const kPictures[] = {
+        "popup.png", "ms_cplete.png", "ms_fail.png", "btn_next.png", "btn_next_hover.png", "btn_replay.png",
+        "btn_replay_hover.png", "imgHighscoreStarEmpty.png", "star_result_level.png", "mnster_a1.png",
+        "mnster_b0.png", "game_ui/number.png", "shop/item_add_turn.png", "shop/play_on.png",
+        "shop/play_on_hover.png", "shop/end_game.png", "shop/end_game_hover.png"};
+    auto* cache = TextureCache::getInstance();
+    for (const char* f : kPictures)
+        if (!cache->textureForKey(f)) cache->addImageAsync(f, nullptr);
+}
+
 void GameScene::createVictoryPopup() {
     status.gameStatus = GameStatus::Finished;
     refundLifeOnWin();

@@ -6,6 +6,7 @@
 // timers measure idle board time; its steps run in a fixed order and the status test runs
 // only when nothing waits to be collected and nothing moves.
 #include <cstdio>
+#include <optional>
 
 #include "engine/action/ActionCallFunc.h"
 #include "engine/action/ActionEase.h"
@@ -169,17 +170,36 @@ void GameScene::update(float dt) {
         }
     }
     settleBoard();
-    if (!hasCollectAllJewel() && !hasPush()) {
-        if (status.gameStatus != GameStatus::Playing) updateGameStatus(dt);
-        else checkGameStatus();
+    // The two scans are the frame's main cost, so each answer is kept for as long as no code
+    // that could change the board has run since; the same questions asked again get it.
+    std::optional<bool> collect = hasCollectAllJewel();
+    std::optional<bool> push;
+    if (!*collect) push = hasPush();
+    if (!*collect && !*push) {
+        if (status.gameStatus != GameStatus::Playing) {
+            updateGameStatus(dt);
+            collect.reset();
+            push.reset();
+        } else if (checkGameStatus()) {
+            collect.reset();
+            push.reset();
+        }
     }
     if (cycle.lockCount > 0) return;
-    if (status.gameStatus == GameStatus::Playing) nextHint();
-    if (hasCollectAllJewel() && !hasPush()) {
-        collectAllJewel();
-        return;
+    if (status.gameStatus == GameStatus::Playing && nextHint()) {
+        collect.reset();
+        push.reset();
     }
-    if (!hasPush() && !cycle.turnDone && status.gameStatus == GameStatus::Playing) runEffectBalloon();
+    if (!collect) collect = hasCollectAllJewel();
+    if (*collect) {
+        if (!push) push = hasPush();
+        if (!*push) {
+            collectAllJewel();
+            return;
+        }
+    }
+    if (!push) push = hasPush();
+    if (!*push && !cycle.turnDone && status.gameStatus == GameStatus::Playing) runEffectBalloon();
     if (status.gameStatus == GameStatus::Playing) addTextCombo();
     if (mineral && checkMineral() && status.rockLeft > 0) pushMineral();
     if (cycle.lockCount == 0 && status.gameStatus == GameStatus::Playing) hintTimer(dt);
@@ -215,12 +235,13 @@ bool GameScene::goalMet() {
     return false;
 }
 
-void GameScene::checkLimit() {
+bool GameScene::checkLimit() {
     const GameType type = gameData->type;
     if (status.limitLeft <= 0) {
-        if (hasCollectAllJewel() || hasPush()) return;
+        if (hasCollectAllJewel() || hasPush()) return false;
         log("lose checkGameStatus");
         showHelpPopupBeforeLoose();
+        return true;
     } else if (status.limitLeft == 5 && !status.limitWarned && isGameCountMove(type)) {
         status.limitWarned = true;
         addTextCenterEffect("text_effect/5mleft.png");
@@ -228,14 +249,15 @@ void GameScene::checkLimit() {
         status.limitWarned = true;
         addTextCenterEffect("text_effect/10sleft.png");
     }
+    return false;  // a banner leaves the board as it is
 }
 
-void GameScene::checkGameStatus() {
+bool GameScene::checkGameStatus() {
     if (goalMet()) {
         initWin();
-        return;
+        return true;
     }
-    checkLimit();
+    return checkLimit();
 }
 
 void GameScene::updateGameStatus(float) {

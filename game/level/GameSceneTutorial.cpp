@@ -83,10 +83,10 @@ Action* nudgeForever(Vec2 by) {
 
 }  // namespace
 
-void GameScene::nextHint() {
-    if (currentLevelIndex != 1 || !board.boardLayer) return;
-    if (hasPush() || hasCollectAllJewel() || board.boardLayer->getChildByTag(GameScene::TAG_TUTORIAL_OVERLAY)) return;
-    if (intro.tutorialStep > GOAL_PAGE || !intro.tutorialPending) return;
+bool GameScene::nextHint() {
+    if (currentLevelIndex != 1 || !board.boardLayer) return false;
+    if (hasPush() || hasCollectAllJewel() || board.boardLayer->getChildByTag(GameScene::TAG_TUTORIAL_OVERLAY)) return false;
+    if (intro.tutorialStep > GOAL_PAGE || !intro.tutorialPending) return false;
     intro.tutorialPending = false;
     setLockUpdate();
     if (intro.tutorialStep <= LAST_SWAP_PAGE) {
@@ -117,6 +117,7 @@ void GameScene::nextHint() {
                                     showHelpMission();
                                     unlockUpdate();
                                 })}));
+    return true;
 }
 
 void GameScene::showHelpMission() {

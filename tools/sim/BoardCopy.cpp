@@ -1,5 +1,8 @@
 #include "tools/sim/BoardCopy.h"
 
+#include <cstring>
+#include <limits>
+
 #include "game/board/GameTypes.h"
 #include "game/level/LevelReadout.h"
 
@@ -32,33 +35,60 @@ BoardCopy BoardCopy::capture(const LevelReadout& level) {
     return b;
 }
 
-int BoardCopy::cellsInRuns() const {
+namespace {
+
+// Per cell the kind a run is made of, or kNoRun where no run can pass (a piece that cannot
+// be matched, a colour bomb). The bot values about a hundred swaps a move, so each one
+// works on these keys instead of a copy of the whole board.
+using RunKeys = BoardCopy::RunKeys;
+constexpr int kNoRun = std::numeric_limits<int>::min();
+
+int runKey(const CellCopy& cell, int kind) { return cell.matchable && kind != kinds::COLOUR_BOMB ? kind : kNoRun; }
+
+int countCellsInRuns(const RunKeys& key) {
+    constexpr int COLS = BoardCopy::COLS, ROWS = BoardCopy::ROWS;
     bool inRun[COLS][ROWS] = {};
-    auto runs = [&](bool across) {
-        int outer = across ? ROWS : COLS, inner = across ? COLS : ROWS;
-        for (int o = 0; o < outer; ++o) {
-            int start = 0;
-            for (int i = 1; i <= inner; ++i) {
-                auto at = [&](int k) -> const CellCopy& { return across ? cells[k][o] : cells[o][k]; };
-                const CellCopy& first = at(start);
-                bool same = i < inner && at(i).matchable && first.matchable && at(i).kind == first.kind &&
-                            first.kind != kinds::COLOUR_BOMB;
-                if (same) continue;
-                if (first.matchable && first.kind != kinds::COLOUR_BOMB && i - start >= 3)
-                    for (int k = start; k < i; ++k) (across ? inRun[k][o] : inRun[o][k]) = true;
-                start = i;
-            }
+    for (int r = 0; r < ROWS; ++r)
+        for (int start = 0, c = 1; c <= COLS; ++c) {
+            if (c < COLS && key[c][r] != kNoRun && key[c][r] == key[start][r]) continue;
+            if (key[start][r] != kNoRun && c - start >= 3)
+                for (int k = start; k < c; ++k) inRun[k][r] = true;
+            start = c;
         }
-    };
-    runs(true);
-    runs(false);
+    for (int c = 0; c < COLS; ++c)
+        for (int start = 0, r = 1; r <= ROWS; ++r) {
+            if (r < ROWS && key[c][r] != kNoRun && key[c][r] == key[c][start]) continue;
+            if (key[c][start] != kNoRun && r - start >= 3)
+                for (int k = start; k < r; ++k) inRun[c][k] = true;
+            start = r;
+        }
     int n = 0;
     for (auto& col : inRun)
         for (bool b : col) n += b;
     return n;
 }
 
+void fillRunKeys(const BoardCopy& b, RunKeys& key) {
+    for (int c = 0; c < BoardCopy::COLS; ++c)
+        for (int r = 0; r < BoardCopy::ROWS; ++r)
+            key[c][r] = runKey(b.cells[c][r], b.cells[c][r].kind);
+}
+
+}  // namespace
+
+int BoardCopy::cellsInRuns() const {
+    RunKeys key;
+    fillRunKeys(*this, key);
+    return countCellsInRuns(key);
+}
+
 int BoardCopy::swapValue(int c, int r, int c2, int r2) const {
+    RunKeys key;
+    fillRunKeys(*this, key);
+    return swapValue(key, c, r, c2, r2);
+}
+
+int BoardCopy::swapValue(const RunKeys& keys, int c, int r, int c2, int r2) const {
     const CellCopy& a = cells[c][r];
     const CellCopy& b = cells[c2][r2];
     if (a.style == kColourBombStyle || b.style == kColourBombStyle) {
@@ -76,14 +106,18 @@ int BoardCopy::swapValue(int c, int r, int c2, int r2) const {
         return same;
     }
     if (a.style != 0 && b.style != 0) return kTwoSpecialsEstimate;
-    BoardCopy after = *this;
-    std::swap(after.cells[c][r].kind, after.cells[c2][r2].kind);
-    std::swap(after.cells[c][r].style, after.cells[c2][r2].style);
-    return after.cellsInRuns();
+    // The pieces change places; whether a cell can be matched stays with the cell.
+    RunKeys after;
+    std::memcpy(after, keys, sizeof after);
+    after[c][r] = runKey(a, b.kind);
+    after[c2][r2] = runKey(b, a.kind);
+    return countCellsInRuns(after);
 }
 
 std::vector<Move> BoardCopy::legalMoves() const {
     std::vector<Move> moves;
+    RunKeys keys;
+    fillRunKeys(*this, keys);
     for (int r = 0; r < ROWS; ++r)
         for (int c = 0; c < COLS; ++c) {
             const CellCopy& a = cells[c][r];
@@ -93,7 +127,7 @@ std::vector<Move> BoardCopy::legalMoves() const {
                 if (t[0] >= COLS || t[1] >= ROWS) continue;
                 const CellCopy& b = cells[t[0]][t[1]];
                 if (!b.swappable || (tutorialOnly && !b.tutorial)) continue;
-                int value = swapValue(c, r, t[0], t[1]);
+                int value = swapValue(keys, c, r, t[0], t[1]);
                 if (value > 0) moves.push_back(Move{c, r, t[2], value});
             }
         }

@@ -40,6 +40,12 @@ struct BoardCopy {
     int cellsInRuns() const;
     // The value of swapping (c, r) with (c2, r2), or 0 when the game would swap back.
     int swapValue(int c, int r, int c2, int r2) const;
+
+    using RunKeys = int[COLS][ROWS];
+
+private:
+    // The same, given the board's run keys (see BoardCopy.cpp) made once for many swaps.
+    int swapValue(const RunKeys& keys, int c, int r, int c2, int r2) const;
 };
 
 // The move of greatest value; ties go to the first in board order. Null when there is none.

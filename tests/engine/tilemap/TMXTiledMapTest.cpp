@@ -2,6 +2,7 @@
 // a layer keeps drawing after it leaves its map, and malformed files fail cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,37 @@ TEST_F(TMXTiledMapTest, EditsRoundTripAndOutOfRangeIsIgnored) {
     }
     layer->setTileGID(-4, Vec2(3, 2));
     EXPECT_EQ(gidsOf(layer), before);
+}
+
+// A reader keeps the gids in its own array and learns when the layer feeding it goes.
+TEST_F(TMXTiledMapTest, MirrorFollowsEditsAndItsHolderLearnsWhenTheLayerGoes) {
+    TMXTiledMap* map = TMXTiledMap::create(kDir + "csv.tmx");
+    ASSERT_NE(map, nullptr);
+    map->retain();
+    TMXLayer* layer = map->getLayer("jewel");
+    int cells[5][4];  // wider and taller than the 4 x 3 layer: the rest reads 0
+    std::fill(&cells[0][0], &cells[0][0] + 20, -1);
+    TMXLayer* holder = layer;
+    layer->mirrorInto(&cells[0][0], 5, 4, &holder);
+    EXPECT_EQ(cells[0][0], 1);
+    EXPECT_EQ(cells[3][0], 5);
+    EXPECT_EQ(cells[4][0], 0);
+    EXPECT_EQ(cells[0][3], 0);
+    layer->setTileGID(7, Vec2(2, 1));
+    EXPECT_EQ(cells[2][1], 7);
+
+    // Pointed elsewhere, the layer no longer writes to the array nor touches the holder.
+    TMXLayer* other = layer;
+    int second[4][3] = {};
+    layer->mirrorInto(&second[0][0], 4, 3, &other);
+    layer->setTileGID(2, Vec2(0, 0));
+    EXPECT_EQ(cells[0][0], 1);
+    EXPECT_EQ(second[0][0], 2);
+
+    map->release();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(holder, layer);  // the earlier reader had been let go; its record is its own
 }
 
 TEST_F(TMXTiledMapTest, RowZeroIsAtTheTop) {
