@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -33,6 +34,8 @@ bool isDamagedFileCode(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value)";
 
 // Our own code for a sound database of another shape (another program's file): refused.
 constexpr int kForeignDatabase = -1;
@@ -60,6 +63,18 @@ bool quickCheckPasses(sqlite3* h) {
               std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     sqlite3_finalize(st);
     return ok;
+}
+
+// The first column of the first row of `sql` as text, "" when there is none.
+std::string firstText(sqlite3* h, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (t) text = t;
+    }
+    sqlite3_finalize(st);
+    return text;
 }
 
 // Keeps the bad file (and its write-ahead log) for inspection under a ".corrupt" name.
@@ -91,6 +106,16 @@ int clampToInt(double v) {
     return static_cast<int>(v);
 }
 
+// Same type and same bits (so -0.0 still replaces 0.0, and a NaN is compared as stored).
+bool sameValue(const Stored& a, const Stored& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* x = std::get_if<double>(&a)) {
+        double y = std::get<double>(b);
+        return std::memcmp(x, &y, sizeof y) == 0;
+    }
+    return a == b;
+}
+
 std::string formatDouble(double v) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -99,16 +124,19 @@ std::string formatDouble(double v) {
 
 }  // namespace
 
-// One open store file with its two prepared statements.
+// One open store file with its statements, each prepared once per open.
 struct UserDefault::Db {
     sqlite3* handle = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
+    // Savepoints of one name nest: each statement acts on the innermost one still open.
+    sqlite3_stmt* savepoint = nullptr;
+    sqlite3_stmt* release = nullptr;
+    sqlite3_stmt* rollbackTo = nullptr;
     std::string error;  // why the last open or statement failed
 
     ~Db() {
-        sqlite3_finalize(get);
-        sqlite3_finalize(put);
+        for (sqlite3_stmt* st : {get, put, savepoint, release, rollbackTo}) sqlite3_finalize(st);
         sqlite3_close(handle);
     }
 
@@ -120,15 +148,15 @@ struct UserDefault::Db {
         return rc;
     }
 
-    int exec(const std::string& sql) {
-        char* message = nullptr;
-        int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) error = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
-        return rc;
-    }
-
-    // Checks come before anything that writes, so a rejected file is moved aside untouched.
+    // Checks come before anything that writes, so a rejected file (damaged, or another
+    // program's) is moved aside or left alone untouched. The switch to the log comes before
+    // the first commit, so that a fresh file never pays for a rollback journal.
+    //
+    // Durability: WAL with synchronous=NORMAL. A commit is in the log when the call returns,
+    // so it survives the process dying at any moment (a kill, a crash) and the file is never
+    // torn; only a power cut or an operating-system crash may lose the last commits, as with
+    // any phone game's preferences. That trade buys commits without a forced disk sync each:
+    // syncs happen only at a checkpoint (every few hundred pages, and at close).
     int configure() {
         sqlite3_busy_timeout(handle, 2000);
         if (!quickCheckPasses(handle)) {
@@ -136,24 +164,93 @@ struct UserDefault::Db {
             error = rc == SQLITE_OK ? "integrity check failed" : sqlite3_errmsg(handle);
             return isDamagedFileCode(rc) || rc == SQLITE_OK ? SQLITE_CORRUPT : rc;
         }
-        int rc = sqlite3_exec(handle, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value)",
-                              nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(handle, "SELECT value FROM data WHERE key = ?1", -1, &get, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_prepare_v2(handle,
-                                    "INSERT INTO data(key, value) VALUES(?1, ?2) "
-                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                    -1, &put, nullptr);
-        }
+        int rc = SQLITE_OK;
+        bool haveTable = hasDataTable(rc);
+        if (rc == SQLITE_OK && haveTable) rc = prepareStatements();
         if (rc == SQLITE_ERROR) {
             // A sound database that is not ours (a "data" table of another shape): somebody
             // else's file, which we neither use nor move.
             error = std::string("a database of another shape: ") + sqlite3_errmsg(handle);
             return kForeignDatabase;
         }
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        // An empty file holds nothing to lose: it gets its table and its switch to the log
+        // without a journal or a sync. A kill or power cut in these few writes at worst
+        // leaves a damaged empty store, which the next open moves aside and replaces.
+        bool empty = rc == SQLITE_OK && !haveTable && isEmpty();
+        if (empty) {
+            rc = sqlite3_exec(handle, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
         }
+        if (rc == SQLITE_OK) rc = useWriteAheadLog();
+        if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // Another program's database without a table of our name gets ours beside its own.
+        if (rc == SQLITE_OK && !haveTable && !empty) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && !haveTable) rc = prepareStatements();
+        return rc;
+    }
+
+    // Pages in the file; 0 for a file that is new or empty.
+    bool isEmpty() { return firstText(handle, "PRAGMA page_count") == "0"; }
+
+    // A file system without shared memory keeps the rollback journal: slower, still safe.
+    int useWriteAheadLog() {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(handle, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                if (!mode || std::string(mode) != "wal") {
+                    engine::log("UserDefault: the store keeps journal mode \"%s\" (no write-ahead log here)",
+                                mode ? mode : "");
+                }
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+        return rc;
+    }
+
+    // Reads the schema only; `rc` is set when even that fails.
+    bool hasDataTable(int& rc) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'data'", -1,
+                                &st, nullptr);
+        bool found = false;
+        if (rc == SQLITE_OK) {
+            int step = sqlite3_step(st);
+            found = step == SQLITE_ROW;
+            if (step != SQLITE_ROW && step != SQLITE_DONE) rc = step;
+        }
+        sqlite3_finalize(st);
+        return found;
+    }
+
+    // SQLITE_ERROR here means a "data" table of another shape.
+    int prepareStatements() {
+        const char* sql[] = {
+            "SELECT value FROM data WHERE key = ?1",
+            "INSERT INTO data(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            "SAVEPOINT pq",
+            "RELEASE pq",
+            "ROLLBACK TO pq",
+        };
+        sqlite3_stmt** slots[] = {&get, &put, &savepoint, &release, &rollbackTo};
+        for (size_t i = 0; i < std::size(sql); ++i) {
+            int rc = sqlite3_prepare_v3(handle, sql[i], -1, SQLITE_PREPARE_PERSISTENT, slots[i], nullptr);
+            if (rc != SQLITE_OK) return rc;
+        }
+        return SQLITE_OK;
+    }
+
+    // Runs one of the transaction statements; SQLITE_OK or its code (with `error` set).
+    int run(sqlite3_stmt* st) {
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return SQLITE_OK;
+        error = sqlite3_errmsg(handle);
         return rc;
     }
 
@@ -282,7 +379,12 @@ void UserDefault::write(const std::string& key, const Value& value) {
         failed(SQLITE_CANTOPEN, "write", key);
         return;
     }
-    int rc = d->store(key, value);
+    // Writing what is already stored changes nothing on disk, so it is skipped: the game
+    // writes its flags at every scene start, mostly with the values they hold. A failed read
+    // falls through to the write, whose failure is handled below.
+    int rc = SQLITE_OK;
+    if (sameValue(d->lookup(key, rc), value) && rc == SQLITE_OK) return;
+    rc = d->store(key, value);
     // After a damaged file was replaced, the value still belongs in the fresh store.
     if (rc != SQLITE_OK && failed(rc, "write", key)) db_->store(key, value);
 }
@@ -317,13 +419,23 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return defaultValue;
 }
 
+UserDefault::Durability UserDefault::durability() {
+    Durability d;
+    if (Db* open = db()) {
+        d.journalMode = firstText(open->handle, "PRAGMA journal_mode");
+        std::optional<double> level = parseNumber(firstText(open->handle, "PRAGMA synchronous"));
+        if (level) d.synchronous = static_cast<int>(*level);
+    }
+    return d;
+}
+
 bool UserDefault::beginTransaction() {
     Db* d = db();
     if (!d) {
         engine::log("UserDefault: no transaction: store \"%s\" is not open", path_.c_str());
         return false;
     }
-    int rc = d->exec("SAVEPOINT pq_" + std::to_string(transactionDepth_ + 1));
+    int rc = d->run(d->savepoint);
     if (rc != SQLITE_OK) {
         engine::log("UserDefault: cannot begin a transaction in \"%s\": %s", path_.c_str(), d->error.c_str());
         return false;
@@ -337,7 +449,7 @@ bool UserDefault::commitTransaction() {
         engine::log("UserDefault: commit without an open transaction in \"%s\"", path_.c_str());
         return false;
     }
-    int rc = db_->exec("RELEASE pq_" + std::to_string(transactionDepth_));
+    int rc = db_->run(db_->release);
     if (rc != SQLITE_OK) {
         // The savepoint stays open; give it up so that the store takes single writes again.
         engine::log("UserDefault: cannot commit in \"%s\": %s; its writes are lost", path_.c_str(),
@@ -354,10 +466,9 @@ bool UserDefault::rollbackTransaction() {
         engine::log("UserDefault: rollback without an open transaction in \"%s\"", path_.c_str());
         return false;
     }
-    std::string name = "pq_" + std::to_string(transactionDepth_);
     --transactionDepth_;
-    int rc = db_->exec("ROLLBACK TO " + name);
-    if (rc == SQLITE_OK) rc = db_->exec("RELEASE " + name);
+    int rc = db_->run(db_->rollbackTo);
+    if (rc == SQLITE_OK) rc = db_->run(db_->release);
     if (rc != SQLITE_OK) {
         engine::log("UserDefault: cannot roll back in \"%s\": %s", path_.c_str(), db_->error.c_str());
         return false;

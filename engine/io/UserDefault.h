@@ -1,8 +1,10 @@
 // The key-value store: typed values under text keys, kept in one SQLite file.
 //
-// Outside a transaction every set is its own committed statement, so a value is on disk
-// once the call returns and a kill never loses or tears what was stored; flush() exists
-// only for callers that expect it. Writes that belong together (a won level's score, stars
+// Outside a transaction every set is its own committed statement: once the call returns
+// the value survives the process being killed or crashing, and the file is never torn; a
+// power cut or an operating-system crash may lose the last few commits (the log is synced
+// at checkpoints, not at every commit). flush() exists only for callers that expect it.
+// Setting a key to the value it already holds writes nothing. Writes that belong together (a won level's score, stars
 // and unlocked next level) go in one transaction, on disk all together or not at all:
 //
 //     engine::UserDefault::Transaction tx(*engine::UserDefault::getInstance());
@@ -56,6 +58,14 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     void flush() {}
+
+    // How commits reach the disk, for checks and diagnostics: the connection's journal mode
+    // ("wal") and synchronous level (1 is NORMAL); "" and -1 without an open store.
+    struct Durability {
+        std::string journalMode;
+        int synchronous = -1;
+    };
+    Durability durability();
 
     // Writes between begin and commit are one transaction. Transactions nest: an inner one
     // joins the outer and only the outermost commit writes. False (logged) when there is no

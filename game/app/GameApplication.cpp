@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/Config.h"
@@ -27,6 +28,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(640, static_cast<float>(designHeight), engine::ResolutionPolicy::ExactFit);
     srand48(game::randomSeed());
     engine::Scene* first = nullptr;
+    // What the first scene writes as it is built (its flags, the lives clock) is one commit.
+    engine::UserDefault::Transaction startupWrites(*engine::UserDefault::getInstance());
     if (firstLevel_ > 0) {
         currentLevelIndex = firstLevel_;
         currentLevelSuccess = -1;
@@ -39,6 +42,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     } else {
         first = firstScene_ == FirstScene::Map ? MapLayer::scene() : SplashScene::scene();
     }
+    startupWrites.commit();
     if (!first) return false;
     director->runWithScene(first);
     return true;

@@ -167,6 +167,9 @@ int Session::start() {
         warn("bad --store '" + store + "' (cannot open a store there)");
         return 2;
     }
+    // What the start-up writes (the lives asked for, the first scene's flags) is one commit;
+    // the transaction ends before the first frame, or with this call on an early return.
+    engine::UserDefault::Transaction startupWrites(*engine::UserDefault::getInstance());
     // The desktop stand-in answers for the app's Java part with its default products and
     // no log-in profile (a run never reads the player's own settings file).
     desktop::HostSettings host;
@@ -179,7 +182,10 @@ int Session::start() {
         countLife = options_.lives;
         engine::UserDefault::getInstance()->setIntegerForKey(keys::LIFE, countLife);
     }
-    if (options_.start != Start::Level) return startOutside();
+    if (options_.start != Start::Level) {
+        startupWrites.commit();
+        return startOutside();
+    }
     // Straight into a level, the lives are the ones the world map would credit.
     if (options_.lives < 0) creditLivesOnMapStart();
 
@@ -190,6 +196,7 @@ int Session::start() {
         warn("the level scene could not be created");
         return 1;
     }
+    startupWrites.commit();
     Director::getInstance()->runWithScene(s);
     if (!waitForPictures()) return 1;
     if (!view().isLevelBuilt()) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "TempDir.h"
@@ -315,6 +316,161 @@ TEST_F(UserDefaultTest, ATransactionIsOnDiskWholeAtCommitOrNotAtAll) {
     EXPECT_EQ(log.lines.size(), 2u);
     store->setIntegerForKey("after", 4);
     EXPECT_EQ(committedValue(file, "after"), 4) << "single writes commit again";
+}
+
+// Counts what the store asks of the disk: forced syncs, writes, and rollback journals
+// opened. Installed as SQLite's default file layer for its lifetime; every file it opens
+// is the real one, only its sync and write calls pass through the counters.
+class DiskCounter {
+public:
+    DiskCounter() {
+        real_ = sqlite3_vfs_find(nullptr);
+        shim_ = *real_;
+        shim_.zName = "pq-disk-counter";
+        shim_.pAppData = this;
+        shim_.xOpen = open;
+        self() = this;
+        sqlite3_vfs_register(&shim_, 1);
+    }
+    ~DiskCounter() {
+        sqlite3_vfs_unregister(&shim_);
+        sqlite3_vfs_register(real_, 1);
+        self() = nullptr;
+    }
+    DiskCounter(const DiskCounter&) = delete;
+    DiskCounter& operator=(const DiskCounter&) = delete;
+
+    int syncs = 0;
+    int writes = 0;
+    int rollbackJournals = 0;
+    void reset() { syncs = writes = rollbackJournals = 0; }
+
+private:
+    static DiskCounter*& self() {
+        static DiskCounter* current = nullptr;
+        return current;
+    }
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* me = static_cast<DiskCounter*>(vfs->pAppData);
+        int rc = me->real_->xOpen(me->real_, name, file, flags, outFlags);
+        if (rc != SQLITE_OK || !file->pMethods) return rc;
+        if (flags & SQLITE_OPEN_MAIN_JOURNAL) ++me->rollbackJournals;
+        // Each kind of file (database, log) may come with its own method table.
+        for (Methods& m : me->methods_) {
+            if (!m.real) {
+                m.real = file->pMethods;
+                m.counted = *file->pMethods;
+                m.counted.xSync = sync;
+                m.counted.xWrite = write;
+            }
+            if (m.real == file->pMethods) {
+                file->pMethods = &m.counted;
+                break;
+            }
+        }
+        return rc;
+    }
+    static const sqlite3_io_methods* realOf(sqlite3_file* file) {
+        for (const Methods& m : self()->methods_)
+            if (file->pMethods == &m.counted) return m.real;
+        return nullptr;
+    }
+    static int sync(sqlite3_file* file, int flags) {
+        ++self()->syncs;
+        return realOf(file)->xSync(file, flags);
+    }
+    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+        ++self()->writes;
+        return realOf(file)->xWrite(file, data, amount, offset);
+    }
+
+    struct Methods {
+        const sqlite3_io_methods* real = nullptr;
+        sqlite3_io_methods counted{};
+    };
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs shim_{};
+    Methods methods_[4];
+};
+
+// The durability rule: commits go to a write-ahead log that is synced at checkpoints, not
+// at each commit; they survive a kill (the kill tests) but not necessarily a power cut.
+TEST_F(UserDefaultTest, CommitsGoToTheLogWithoutAForcedSyncEach) {
+    UserDefault::destroyInstance();
+    std::string fresh = dir / "fresh.sqlite";
+    {
+        DiskCounter disk;
+        store = UserDefault::getInstance();
+        ASSERT_TRUE(store->setStoreFile(fresh));
+        EXPECT_EQ(disk.syncs, 0) << "creating a store has nothing to make durable yet";
+        UserDefault::Durability d = store->durability();
+        EXPECT_EQ(d.journalMode, "wal");
+        EXPECT_EQ(d.synchronous, 1) << "synchronous=NORMAL";
+
+        store->setIntegerForKey("life", 4);
+        EXPECT_LE(disk.syncs, 1) << "at most the new log's header";
+        EXPECT_EQ(disk.rollbackJournals, 0) << "a fresh store never writes through a rollback journal";
+        disk.reset();
+        for (int i = 0; i < 20; ++i) store->setIntegerForKey("highscore" + std::to_string(i), i * 100);
+        {
+            UserDefault::Transaction tx(*store);
+            store->setIntegerForKey("stars", 3);
+            store->setBoolForKey("sound", true);
+        }
+        EXPECT_EQ(disk.syncs, 0);
+        EXPECT_EQ(disk.rollbackJournals, 0);
+        EXPECT_EQ(committedValue(fresh, "highscore19"), 1900) << "each commit is visible when the call returns";
+
+        // Writing what is stored already is skipped: it does not even need the write lock,
+        // which another program holds here. A change of value or of type is written.
+        {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(fresh.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            LogCapture log;
+            store->setIntegerForKey("life", 4);
+            store->setBoolForKey("sound", true);
+            store->setIntegerForKey("stars", 3);
+            EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        struct Change {
+            const char* what;
+            void (*apply)(UserDefault*);
+        };
+        const Change changes[] = {
+            {"another value", [](UserDefault* s) { s->setIntegerForKey("life", 5); }},
+            {"a real over an equal integer", [](UserDefault* s) { s->setDoubleForKey("stars", 3.0); }},
+            {"text over an equal number", [](UserDefault* s) { s->setStringForKey("stars", "3"); }},
+            {"a new key", [](UserDefault* s) { s->setStringForKey("name", ""); }},
+        };
+        for (const Change& c : changes) {
+            SCOPED_TRACE(c.what);
+            disk.reset();
+            c.apply(store);
+            EXPECT_GT(disk.writes, 0);
+        }
+        store->setDoubleForKey("zero", 0.0);
+        store->setDoubleForKey("zero", -0.0);
+        EXPECT_TRUE(std::signbit(store->getDoubleForKey("zero", 1))) << "-0.0 is not the 0.0 stored";
+
+        // Reopened, as at the next start: still the log, still no journal.
+        UserDefault::destroyInstance();
+        disk.reset();
+        store = UserDefault::getInstance();
+        ASSERT_TRUE(store->setStoreFile(fresh));
+        store->setIntegerForKey("life", 2);
+        EXPECT_EQ(disk.rollbackJournals, 0);
+        EXPECT_EQ(store->durability().journalMode, "wal");
+        UserDefault::destroyInstance();
+    }
+    store = UserDefault::getInstance();
+    ASSERT_TRUE(store->setStoreFile(fresh));
+    EXPECT_EQ(store->getIntegerForKey("life"), 2);
+    EXPECT_EQ(store->getStringForKey("stars"), "3");
+    EXPECT_EQ(store->getIntegerForKey("highscore7"), 700);
+    EXPECT_EQ(store->getStringForKey("name", "none"), "");
 }
 
 TEST_F(UserDefaultTest, AKillDuringATransactionLeavesNoneOfItsWrites) {
