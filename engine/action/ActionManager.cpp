@@ -7,7 +7,7 @@
 
 namespace engine {
 
-struct ActionManager::Entry {
+struct ActionEntry {
     Node* target;
     std::vector<Action*> actions;  // null = removed, compacted later
     bool paused = false;
@@ -16,23 +16,55 @@ struct ActionManager::Entry {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); compact(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    needsCompact_ = true;
+    compact();
+}
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
+    if (!target) return nullptr;
+    if (target->actionOwner_ == this) return target->actionEntry_;
+    if (target->actionManagers_ == 0) return nullptr;
+    return findByKey(target);
+}
+
+ActionManager::Entry* ActionManager::findByKey(const Node* target) const {
     auto it = byTarget_.find(target);
     return it == byTarget_.end() ? nullptr : it->second;
+}
+
+// The entry leaves the map (its node is still retained by it, so still alive).
+void ActionManager::forget(Entry* e) {
+    byTarget_.erase(e->target);
+    Node* n = e->target;
+    --n->actionManagers_;
+    if (n->actionOwner_ == this) {
+        n->actionOwner_ = nullptr;
+        n->actionEntry_ = nullptr;
+    }
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Entry* e = find(target);
     if (!e) {
-        entries_.push_back(std::make_unique<Entry>());
+        if (spare_.empty()) {
+            entries_.push_back(std::make_unique<Entry>());
+        } else {
+            entries_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
         e = entries_.back().get();
         e->target = target;
         e->paused = paused;
+        e->removed = false;
         target->retain();
         byTarget_[target] = e;
+        if (target->actionManagers_++ == 0) {
+            target->actionOwner_ = this;
+            target->actionEntry_ = e;
+        }
     }
     action->retain();
     e->actions.push_back(action);
@@ -61,17 +93,20 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
         dead->release();
     }
     e->removed = true;
-    byTarget_.erase(target);
+    forget(e);
+    needsCompact_ = true;
     compact();
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Entry* e = find(action->getOriginalTarget());
+    // The action may outlive the node it ran on: look the node up without touching it.
+    Entry* e = findByKey(action->getOriginalTarget());
     if (!e) return;
     for (Action*& a : e->actions) {
         if (a == action) {
             a = nullptr;
+            needsCompact_ = true;
             action->stop();
             action->release();
             return;
@@ -86,6 +121,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
         if (a && a->getTag() == tag) {
             Action* dead = a;
             a = nullptr;
+            needsCompact_ = true;
             dead->stop();
             dead->release();
             return;
@@ -117,22 +153,33 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 void ActionManager::compact() {
-    if (updating_) return;
+    if (updating_ || !needsCompact_) return;
+    needsCompact_ = false;
     for (auto& e : entries_) {
         std::erase(e->actions, nullptr);
         if (e->actions.empty() && !e->removed) {
             e->removed = true;
-            byTarget_.erase(e->target);
+            forget(e.get());
         }
     }
-    // Release targets last: freeing a node may call back into this manager.
-    std::vector<Node*> dropped;
-    std::erase_if(entries_, [&](const auto& e) {
+    // Release targets last: freeing a node may call back into this manager. Entries are
+    // kept for reuse: pieces start and end actions every step.
+    dropped_.clear();
+    std::erase_if(entries_, [&](auto& e) {
         if (!e->removed) return false;
-        dropped.push_back(e->target);
+        dropped_.push_back(e->target);
+        if (spare_.size() < kSpareEntries) {
+            e->actions.clear();
+            spare_.push_back(std::move(e));
+        }
         return true;
     });
+    if (dropped_.empty()) return;
+    // A release below may re-enter compact() and reuse dropped_, so walk a copy.
+    std::vector<Node*> dropped;
+    dropped.swap(dropped_);
     for (Node* n : dropped) n->release();
+    if (dropped_.empty()) dropped_.swap(dropped);
 }
 
 void ActionManager::update(float dt) {
@@ -149,6 +196,7 @@ void ActionManager::update(float dt) {
             a->step(dt);
             if (e->actions[j] == a && a->isDone()) {
                 e->actions[j] = nullptr;
+                needsCompact_ = true;
                 a->stop();
                 a->release();
             }

@@ -15,6 +15,7 @@ namespace engine {
 
 class Action;
 class Node;
+struct ActionEntry;
 
 class ActionManager : public Ref {
 public:
@@ -34,13 +35,22 @@ public:
     void update(float dt);
 
 private:
-    struct Entry;
+    using Entry = ActionEntry;
+    // Reads the node's own record first; `target` must be alive.
     Entry* find(const Node* target) const;
+    // The map alone: for a node that may have been freed since.
+    Entry* findByKey(const Node* target) const;
+    void forget(Entry* e);
     void compact();
 
+    static constexpr size_t kSpareEntries = 64;
+
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> spare_;  // emptied entries kept for reuse
+    std::vector<Node*> dropped_;                 // compact()'s scratch list
     std::unordered_map<const Node*, Entry*> byTarget_;
     bool updating_ = false;
+    bool needsCompact_ = false;  // an action slot was emptied or an entry removed
 };
 
 }  // namespace engine

@@ -15,14 +15,14 @@ using actiontime::reached;
 using actiontime::secondsAt;
 
 namespace {
-bool checkParts(const char* who, const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) {
+bool checkParts(const char* who, FiniteTimeAction* const* actions, size_t count) {
+    if (count == 0) {
         log("%s: no actions given", who);
         return false;
     }
-    for (size_t i = 0; i < actions.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (!actions[i]) {
-            log("%s: action %zu of %zu is null", who, i + 1, actions.size());
+            log("%s: action %zu of %zu is null", who, i + 1, count);
             return false;
         }
     }
@@ -38,7 +38,7 @@ bool DelayTime::init(float duration) { return initWithDuration(actiontime::nonNe
 // --- sequence ---
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return createAutoreleased<Sequence>(actions);
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
@@ -49,13 +49,18 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
     return create({first, second});
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (!checkParts("Sequence", actions)) return false;
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) { return initParts(actions.data(), actions.size()); }
+bool Sequence::init(std::initializer_list<FiniteTimeAction*> actions) {
+    return initParts(actions.begin(), actions.size());
+}
+
+bool Sequence::initParts(FiniteTimeAction* const* actions, size_t count) {
+    if (!checkParts("Sequence", actions, count)) return false;
+    parts_.reserve(count);
     float end = 0;
-    for (FiniteTimeAction* a : actions) {
-        actions_.emplace_back(a);
-        end += a->getDuration();
-        ends_.push_back(end);
+    for (size_t i = 0; i < count; ++i) {
+        end += actions[i]->getDuration();
+        parts_.push_back({RefPtr<FiniteTimeAction>(actions[i]), end});
     }
     return initWithDuration(end);
 }
@@ -69,22 +74,23 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::stop() {
     if (currentRunning_) {
         currentRunning_ = false;
-        actions_[current_]->stop();
+        parts_[current_].action->stop();
     }
     ActionInterval::stop();
 }
 
 void Sequence::update(float t) {
     const float now = secondsAt(t, duration_);
-    while (current_ < actions_.size()) {
-        FiniteTimeAction* part = actions_[current_].get();
+    while (current_ < parts_.size()) {
+        FiniteTimeAction* part = parts_[current_].action.get();
         if (!currentRunning_) {
             part->startWithTarget(target_);
             currentRunning_ = true;
         }
-        const float begin = current_ ? ends_[current_ - 1] : 0;
-        const bool ends = reached(now, ends_[current_]);
-        part->update(ends ? 1 : partProgress(now, begin, ends_[current_] - begin));
+        const float begin = current_ ? parts_[current_ - 1].end : 0;
+        const float end = parts_[current_].end;
+        const bool ends = reached(now, end);
+        part->update(ends ? 1 : partProgress(now, begin, end - begin));
         if (!target_ || !ends) return;  // stopped from inside, or this part goes on
         currentRunning_ = false;
         part->stop();
@@ -94,9 +100,7 @@ void Sequence::update(float t) {
 
 // --- spawn ---
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) { return createAutoreleased<Spawn>(actions); }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createAutoreleased<Spawn>(actions); }
 
@@ -104,44 +108,47 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
     return create({first, second});
 }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (!checkParts("Spawn", actions)) return false;
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) { return initParts(actions.data(), actions.size()); }
+bool Spawn::init(std::initializer_list<FiniteTimeAction*> actions) { return initParts(actions.begin(), actions.size()); }
+
+bool Spawn::initParts(FiniteTimeAction* const* actions, size_t count) {
+    if (!checkParts("Spawn", actions, count)) return false;
+    parts_.reserve(count);
     float longest = 0;
-    for (FiniteTimeAction* a : actions) {
-        actions_.emplace_back(a);
-        longest = std::max(longest, a->getDuration());
+    for (size_t i = 0; i < count; ++i) {
+        parts_.push_back({RefPtr<FiniteTimeAction>(actions[i]), false});
+        longest = std::max(longest, actions[i]->getDuration());
     }
-    running_.assign(actions_.size(), false);
     return initWithDuration(longest);
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        actions_[i]->startWithTarget(target);
-        running_[i] = true;
+    for (Part& p : parts_) {
+        p.action->startWithTarget(target);
+        p.running = true;
     }
 }
 
 void Spawn::stop() {
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        if (!running_[i]) continue;
-        running_[i] = false;
-        actions_[i]->stop();
+    for (Part& p : parts_) {
+        if (!p.running) continue;
+        p.running = false;
+        p.action->stop();
     }
     ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
     const float now = secondsAt(t, duration_);
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        if (!running_[i]) continue;
-        FiniteTimeAction* part = actions_[i].get();
+    for (Part& p : parts_) {
+        if (!p.running) continue;
+        FiniteTimeAction* part = p.action.get();
         const bool ends = reached(now, part->getDuration());
         part->update(ends ? 1 : partProgress(now, 0, part->getDuration()));
         if (!target_) return;
         if (ends) {
-            running_[i] = false;
+            p.running = false;
             part->stop();
         }
     }

@@ -34,14 +34,21 @@ public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(std::initializer_list<FiniteTimeAction*> actions);
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<float> ends_;  // end time of each part, in seconds from the start
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        float end;  // in seconds from the start
+    };
+    bool initParts(FiniteTimeAction* const* actions, size_t count);
+
+    // One allocation per sequence: a piece makes several every step.
+    std::vector<Part> parts_;
     size_t current_ = 0;
     bool currentRunning_ = false;
 };
@@ -53,14 +60,20 @@ public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(std::initializer_list<FiniteTimeAction*> actions);
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<bool> running_;
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        bool running;
+    };
+    bool initParts(FiniteTimeAction* const* actions, size_t count);
+
+    std::vector<Part> parts_;
 };
 
 // Runs the action `times` times in a row, restarting it for every run (so a MoveBy moves

@@ -19,6 +19,7 @@ FrameHooks::Id FrameHooks::add(std::function<void()> hook) {
 void FrameHooks::remove(Id id) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::erase_if(hooks_, [id](const Entry& e) { return e.id == id; });
+    removals_.fetch_add(1, std::memory_order_release);
 }
 
 bool FrameHooks::has(Id id) const {
@@ -32,15 +33,24 @@ size_t FrameHooks::size() const {
 }
 
 void FrameHooks::run() {
-    // Copies, so a hook may add or remove hooks (its own included) while it runs.
-    std::vector<Entry> now;
+    // Copies, so a hook may add or remove hooks (its own included) while it runs. A hook
+    // that runs the hooks itself gets a copy of its own.
+    std::vector<Entry> nested;
+    const bool outer = !running_;
+    std::vector<Entry>& now = outer ? scratch_ : nested;
+    running_ = true;
+    uint64_t removalsAtCopy;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         now = hooks_;
+        removalsAtCopy = removals_.load(std::memory_order_relaxed);
     }
     for (Entry& e : now) {
-        if (has(e.id)) e.hook();
+        if (removals_.load(std::memory_order_acquire) != removalsAtCopy && !has(e.id)) continue;
+        e.hook();
     }
+    now.clear();
+    if (outer) running_ = false;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // may happen on any thread; run() is for the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -35,6 +36,11 @@ private:
     mutable std::mutex mutex_;
     std::vector<Entry> hooks_;
     Id nextId_ = 1;
+    // Bumped by every remove(): while it stays put, every hook of run()'s copy is still
+    // registered and needs no look-up.
+    std::atomic<uint64_t> removals_{0};
+    std::vector<Entry> scratch_;  // run()'s copy, kept to spare an allocation per frame
+    bool running_ = false;
 };
 
 }  // namespace engine

@@ -10,11 +10,10 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     if (!delegate || hasDelegate(delegate)) return;
     Handler h{delegate, priority, swallowsTouches, order_++};
     if (dispatching_) {
-        pendingAdd_.push_back(h);
+        pendingAdd_.push_back(std::move(h));
         return;
     }
-    handlers_.push_back(h);
-    flushPending();
+    insertSorted(std::move(h));
 }
 
 bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
@@ -23,34 +22,69 @@ bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
            std::any_of(pendingAdd_.begin(), pendingAdd_.end(), same);
 }
 
+void TouchDispatcher::insertSorted(Handler&& h) {
+    auto at = std::upper_bound(handlers_.begin(), handlers_.end(), h, asksBefore);
+    handlers_.insert(at, std::move(h));
+}
+
+void TouchDispatcher::dropRemoved() {
+    if (removedCount_ == 0) return;
+    std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
+    removedCount_ = 0;
+}
+
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
     for (auto& h : handlers_) {
-        if (h.delegate == delegate) h.removed = true;
+        if (h.delegate == delegate && !h.removed) {
+            h.removed = true;
+            ++removedCount_;
+        }
     }
     std::erase_if(pendingAdd_, [&](const Handler& h) { return h.delegate == delegate; });
-    if (!dispatching_) flushPending();
+    // Marked entries are skipped everywhere; compacting only once they are a good share
+    // of the list keeps a run of removals linear.
+    if (!dispatching_ && removedCount_ > 16 && removedCount_ * 2 > handlers_.size()) dropRemoved();
 }
 
 void TouchDispatcher::removeAllDelegates() {
     for (auto& h : handlers_) h.removed = true;
+    removedCount_ = handlers_.size();
     pendingAdd_.clear();
     if (!dispatching_) flushPending();
 }
 
 void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
-    for (auto& h : handlers_) {
-        if (h.delegate == delegate && !h.removed) h.priority = priority;
+    if (dispatching_) {
+        // Entries must stay put while a dispatch walks them; the order is mended after it.
+        for (auto& h : handlers_) {
+            if (h.delegate == delegate && !h.removed && h.priority != priority) {
+                h.priority = priority;
+                needsResort_ = true;
+            }
+        }
+        return;
     }
-    if (!dispatching_) flushPending();
+    auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                           [&](const Handler& h) { return h.delegate == delegate && !h.removed; });
+    if (it == handlers_.end() || it->priority == priority) return;
+    Handler h = std::move(*it);
+    handlers_.erase(it);
+    h.priority = priority;
+    insertSorted(std::move(h));
 }
 
 void TouchDispatcher::flushPending() {
-    std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
-    for (auto& h : pendingAdd_) handlers_.push_back(h);
+    dropRemoved();
+    if (needsResort_) {
+        // Rare: a priority changed mid-dispatch. The order is total, so a plain sort gives
+        // exactly what inserting one by one would.
+        for (auto& h : pendingAdd_) handlers_.push_back(std::move(h));
+        std::sort(handlers_.begin(), handlers_.end(), asksBefore);
+        needsResort_ = false;
+    } else {
+        for (auto& h : pendingAdd_) insertSorted(std::move(h));
+    }
     pendingAdd_.clear();
-    std::stable_sort(handlers_.begin(), handlers_.end(), [](const Handler& a, const Handler& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.order > b.order;
-    });
 }
 
 void TouchDispatcher::dispatch(Phase phase, Touch* touch) {

@@ -6,6 +6,7 @@
 // removed during dispatch are skipped at once (a piece may be freed right after).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,12 +40,23 @@ private:
         bool removed = false;
         std::vector<int> claimed;  // ids of touches this handler claimed
     };
+    // Dispatch order: priority, then the later registration first. `order` is unique, so
+    // this is a total order and a handler's place is found by binary search.
+    static bool asksBefore(const Handler& a, const Handler& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.order > b.order;
+    }
+    void insertSorted(Handler&& h);
+    void dropRemoved();
     void flushPending();
 
+    // Kept sorted by asksBefore. Removed handlers stay (marked) until enough of them pile
+    // up or a dispatch ends: a level's teardown removes every piece one by one.
     std::vector<Handler> handlers_;
     std::vector<Handler> pendingAdd_;
+    size_t removedCount_ = 0;
     uint64_t order_ = 0;
     bool enabled_ = true;
+    bool needsResort_ = false;  // a priority changed during a dispatch
     int dispatching_ = 0;
 };
 

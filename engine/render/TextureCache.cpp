@@ -54,6 +54,46 @@ struct TextureCache::Job {
     }
 };
 
+// The decoding threads, kept for the whole process: every level session makes a fresh
+// cache, and starting and stopping up to eight threads each time cost more than the
+// decoding of a level's pictures in a headless run. One cache at a time is their client.
+//
+// Deliberately never destroyed: a cache torn down late at exit must still find the pool,
+// and threads left waiting on the condition variable end with the process.
+class DecodePool {
+public:
+    static DecodePool& instance() {
+        static DecodePool* pool = new DecodePool();
+        return *pool;
+    }
+
+    std::mutex mutex;  // guards the pool and every request queue of its client
+    TextureCache::Worker* client = nullptr;
+
+    // Under the mutex, after new work was queued (by the main thread or by a pool thread
+    // that took a job and saw more): makes sure some thread will look at it. The main
+    // thread wakes a sleeper only when none is already on its way, so a burst of requests
+    // costs it one wake-up; each woken thread passes the work on to the next.
+    void kickLocked() {
+        if (waking_ > 0) return;
+        if (idle_ > 0) {
+            ++waking_;
+            wake_.notify_one();
+        } else if (threads_.size() < poolSize()) {
+            threads_.emplace_back([this] { run(); });
+        }
+    }
+
+private:
+    DecodePool() = default;
+    void run();
+
+    std::condition_variable wake_;
+    std::vector<std::thread> threads_;
+    unsigned idle_ = 0;    // threads waiting on wake_
+    unsigned waking_ = 0;  // wake-ups sent and not yet taken
+};
+
 struct TextureCache::Worker {
     struct Request {
         std::shared_ptr<Job> job;
@@ -61,21 +101,19 @@ struct TextureCache::Worker {
         RefPtr<Ref> target;
     };
 
-    explicit Worker(uint64_t gen) : generation(gen) {}
+    explicit Worker(uint64_t gen) : generation(gen), pool(DecodePool::instance()) {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.client = this;
+    }
     ~Worker() { stop(); }
 
     void enqueue(Request request) {
+        std::lock_guard<std::mutex> lock(pool.mutex);
         bool needsDecoding = !request.job->claimed && !request.job->decoded;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            queue.push_back(std::move(request));
-            ++outstanding;
-            // Threads start as pictures to decode come in, up to the pool size.
-            if (needsDecoding && threads.size() < poolSize()) threads.emplace_back([this] { run(); });
-            flushLocked();
-        }
-        // One new picture is work for one thread.
-        if (needsDecoding) wake.notify_one();
+        queue.push_back(std::move(request));
+        ++outstanding;
+        if (needsDecoding) pool.kickLocked();
+        flushLocked();
     }
 
     // The first request whose picture nobody decodes yet; null when there is none.
@@ -96,33 +134,15 @@ struct TextureCache::Worker {
         if (outstanding == 0) idle.notify_all();
     }
 
-    void run() {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            Job* job = nullptr;
-            wake.wait(lock, [&] { return stopping || (job = nextJobLocked()) != nullptr; });
-            if (stopping) return;
-            // The request (and with it the job) stays in the queue until it is posted, and
-            // only this thread posts it once decoded, so the job outlives the unlocked decode.
-            job->claimed = true;
-            lock.unlock();
-            job->decode();
-            lock.lock();
-            job->decoded = true;
-            decodedCv.notify_all();
-            flushLocked();
-        }
-    }
-
     // Blocks until every request enqueued so far has been posted to the main thread.
     void waitUntilIdle() {
-        std::unique_lock<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(pool.mutex);
         idle.wait(lock, [this] { return stopping || outstanding == 0; });
     }
 
     // Blocks until `job` is decoded; decodes it here when no worker has taken it yet.
     void waitFor(Job& job) {
-        std::unique_lock<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(pool.mutex);
         if (!job.claimed && !job.decoded) {
             job.claimed = true;
             lock.unlock();
@@ -135,19 +155,20 @@ struct TextureCache::Worker {
         decodedCv.wait(lock, [&] { return stopping || job.decoded; });
     }
 
-    // Requests still queued are dropped here, on the main thread, with their references.
+    // The pool stops taking this cache's pictures; decodes already running finish (their
+    // jobs live in the queue), then the queue is dropped here, on the main thread, with
+    // its references.
     void stop() {
+        std::deque<Request> dropped;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(pool.mutex);
             stopping = true;
+            if (pool.client == this) pool.client = nullptr;
+            idle.notify_all();
+            decodedCv.notify_all();
+            quiet.wait(lock, [this] { return busy == 0; });
+            dropped.swap(queue);
         }
-        wake.notify_all();
-        idle.notify_all();
-        decodedCv.notify_all();
-        for (std::thread& t : threads)
-            if (t.joinable()) t.join();
-        threads.clear();
-        queue.clear();
     }
 
     static void deliver(uint64_t gen, const Request& r) {
@@ -157,16 +178,48 @@ struct TextureCache::Worker {
     }
 
     const uint64_t generation;
-    std::mutex mutex;
-    std::condition_variable wake;
+    DecodePool& pool;
     std::condition_variable idle;
     std::condition_variable decodedCv;
-    size_t outstanding = 0;  // enqueued and not yet posted
+    std::condition_variable quiet;  // busy dropped to zero
+    size_t outstanding = 0;         // enqueued and not yet posted
+    unsigned busy = 0;              // pool threads decoding one of this cache's jobs
     std::deque<Request> queue;
     bool stopping = false;
-    std::vector<std::thread> threads;
     std::unordered_map<std::string, std::shared_ptr<Job>> inFlight;  // main thread only
 };
+
+void DecodePool::run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        TextureCache::Worker* w = client;
+        TextureCache::Job* job = w ? w->nextJobLocked() : nullptr;
+        if (!job) {
+            ++idle_;
+            wake_.wait(lock);
+            --idle_;
+            if (waking_ > 0) --waking_;
+            continue;
+        }
+        // The request (and with it the job) stays in the client's queue until it is
+        // posted, and the client's stop() waits for `busy` to reach zero before it drops the
+        // queue, so both outlive the unlocked decode.
+        job->claimed = true;
+        ++w->busy;
+        if (w->nextJobLocked()) kickLocked();
+        lock.unlock();
+        job->decode();
+        lock.lock();
+        job->decoded = true;
+        --w->busy;
+        if (w->stopping) {
+            if (w->busy == 0) w->quiet.notify_all();
+            continue;
+        }
+        w->decodedCv.notify_all();
+        w->flushLocked();
+    }
+}
 
 TextureCache* TextureCache::getInstance() {
     if (!instance) instance = new TextureCache();

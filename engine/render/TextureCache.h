@@ -8,8 +8,12 @@
 // In sizes-only mode (set by the director for a renderer that draws nothing) pictures are
 // read only as far as their size: textures have their real sizes and no pixels.
 //
-// Watch for: destroyInstance() joins the worker and drops every request not yet delivered;
-// their callbacks never run, even if the main-thread queue still holds them.
+// The decoding threads outlive the cache: they start with the first pictures asked for and
+// serve every later cache instance of the process.
+//
+// Watch for: destroyInstance() waits for the pictures being decoded at that moment and drops
+// every request not yet delivered; their callbacks never run, even if the main-thread queue
+// still holds them.
 #pragma once
 
 #include <functional>
@@ -21,6 +25,7 @@ namespace engine {
 
 class Ref;
 class Texture2D;
+class DecodePool;
 
 class TextureCache {
 public:
@@ -57,6 +62,7 @@ public:
 
 private:
     TextureCache();
+    friend class DecodePool;
     struct Job;
     struct Worker;
     void finishJob(Job& job);

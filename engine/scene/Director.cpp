@@ -16,33 +16,42 @@
 
 namespace engine {
 
-namespace {
-// While the director is being destroyed the slot already reads null, so nodes freed by its
+// While the director is being destroyed it already reads as gone, so nodes freed by its
 // teardown see no director.
-std::unique_ptr<Director>& slot() {
+struct DirectorSlot {
+    std::unique_ptr<Director> director;
+    ~DirectorSlot() { release(); }
+    void release() {
+        Director::live_ = nullptr;
+        director.reset();
+    }
+};
+
+namespace {
+DirectorSlot& slot() {
     // Made first so that it is destroyed last: a director freed at exit still leaves it.
     FrameHooks::instance();
-    static std::unique_ptr<Director> instance;
+    static DirectorSlot instance;
     return instance;
 }
 }  // namespace
 
-Director* Director::getInstance() {
-    if (!slot()) slot().reset(new Director());
-    return slot().get();
+Director* Director::createInstance() {
+    DirectorSlot& s = slot();
+    if (!s.director) s.director.reset(new Director());
+    live_ = s.director.get();
+    return live_;
 }
 
-Director* Director::getInstanceIfAlive() { return slot().get(); }
-
 void Director::destroyInstance() {
-    if (!slot()) return;
-    Director* d = slot().get();
+    if (!live_) return;
+    Director* d = live_;
     d->endRunningScene();
     d->nextScene_ = nullptr;
     AutoreleasePool::instance().drain();
     d->actionManager_->removeAllActions();
     AutoreleasePool::instance().drain();
-    slot().reset();
+    slot().release();
 }
 
 Director::Director()

@@ -27,13 +27,16 @@ class Scheduler;
 class Touch;
 class TouchDispatcher;
 
+struct DirectorSlot;
+
 enum class ResolutionPolicy { ExactFit };
 
 class Director {
 public:
-    static Director* getInstance();
+    // Inline: every node asks for its scheduler and action manager through here.
+    static Director* getInstance() { return live_ ? live_ : createInstance(); }
     // Null once destroyInstance() has run (or before first use); safe during teardown.
-    static Director* getInstanceIfAlive();
+    static Director* getInstanceIfAlive() { return live_; }
     // Ends the running scene and frees everything the director owns (engine::resetServices()
     // does this first, then frees the other services).
     static void destroyInstance();
@@ -94,11 +97,16 @@ public:
 
 private:
     friend struct std::default_delete<Director>;
+    friend struct DirectorSlot;
     Director();
     ~Director();
     void setNextScene();
+    static Director* createInstance();
     void endRunningScene();
     void updateRendererView();
+
+    // Mirrors the owning slot in Director.cpp; null while the director is being destroyed.
+    static inline Director* live_ = nullptr;
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;

@@ -267,8 +267,14 @@ Action* Node::runAction(Action* action) {
 void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
 void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
 void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
-unsigned Node::numberOfRunningActions() const { return getActionManager()->numberOfRunningActionsInTarget(this); }
+// A node no action manager holds has no actions: answered without asking one (pieces are
+// asked every frame).
+Action* Node::getActionByTag(int tag) const {
+    return actionManagers_ ? getActionManager()->getActionByTag(tag, this) : nullptr;
+}
+unsigned Node::numberOfRunningActions() const {
+    return actionManagers_ ? getActionManager()->numberOfRunningActionsInTarget(this) : 0;
+}
 
 // --- drawing ---
 

@@ -24,6 +24,7 @@ class Action;
 class Renderer;
 class Scheduler;
 class ActionManager;
+struct ActionEntry;
 
 class Node : public Ref {
 public:
@@ -182,8 +183,16 @@ protected:
     RefPtr<Ref> userObject_;
 
 private:
+    friend class ActionManager;
     void detachChild(Node* child, bool cleanup);
     void insertChild(Node* child, int z);
+
+    // The action manager's record of this node, so that per-frame questions ("is a move
+    // running?") skip its map. Set by the first manager that holds the node; any other
+    // manager falls back to its map, and none is asked at all while the count is zero.
+    ActionManager* actionOwner_ = nullptr;
+    ActionEntry* actionEntry_ = nullptr;
+    unsigned actionManagers_ = 0;
 
     mutable bool dirty_ = true;
     mutable bool reorderDirty_ = false;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ActionTestSupport.h"
+#include "engine/action/ActionManager.h"
 
 using namespace engine;
 using actiontest::ActionTest;
@@ -224,6 +225,50 @@ TEST_F(ActionTest, TagsFindAndStopActions) {
     EXPECT_EQ(node->getPositionX(), x);
     EXPECT_EQ(node->getRotation(), 90.0f);
     EXPECT_EQ(node->getActionByTag(2), nullptr);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+}
+
+// A node may be held by a second action manager besides the director's: each answers
+// for its own actions only, through starts, ends, removals and a reused record, and a
+// manager asked to remove an action whose node is gone does not touch the node.
+TEST_F(ActionTest, TwoManagersOnOneNodeEachAnswerForTheirOwnActions) {
+    RefPtr<ActionManager> other(new ActionManager());
+    other->release();  // the RefPtr holds the only reference
+    Node* second = Node::create();
+    scene->addChild(second);
+    Action* mine = node->runAction(MoveBy::create(0.2f, Vec2(10, 0)));
+    mine->setTag(1);
+    Action* theirs = RotateBy::create(1, 90);
+    theirs->setTag(2);
+    other->addAction(theirs, node, false);
+    EXPECT_EQ(node->getActionByTag(1), mine);
+    EXPECT_EQ(node->getActionByTag(2), nullptr);
+    EXPECT_EQ(other->getActionByTag(2, node), theirs);
+    EXPECT_EQ(other->getActionByTag(1, node), nullptr);
+    frames(6);  // the director's move ends; the other manager is never stepped here
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    EXPECT_EQ(other->numberOfRunningActionsInTarget(node), 1u);
+    // A fresh action on the node after its record was dropped, and one on another node
+    // that may reuse that record.
+    Action* again = node->runAction(MoveBy::create(0.2f, Vec2(10, 0)));
+    Action* elsewhere = second->runAction(MoveBy::create(0.2f, Vec2(0, 10)));
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    EXPECT_EQ(second->numberOfRunningActions(), 1u);
+    EXPECT_EQ(other->numberOfRunningActionsInTarget(second), 0u);
+    other->removeAction(theirs);
+    EXPECT_EQ(other->numberOfRunningActionsInTarget(node), 0u);
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    frames(6);
+    EXPECT_EQ(node->getPosition().x, 20.0f);
+    EXPECT_EQ(second->getPosition().y, 10.0f);
+
+    // An action kept past its node's life.
+    RefPtr<Action> kept(second->runAction(RepeatForever::create(RotateBy::create(1, 90))));
+    EXPECT_NE(again, elsewhere);
+    second->removeFromParentAndCleanup(true);
+    AutoreleasePool::instance().drain();
+    node->stopAction(kept.get());
+    frames(1);
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <fstream>
 #include <thread>
 
@@ -146,6 +149,63 @@ TEST_F(RenderTest, DestroyingTheCacheDropsUndeliveredCallbacksAndTheirTargets) {
     EXPECT_FALSE(called);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(TextureCache::getInstance()->count(), 0u);
+}
+
+namespace {
+// The ids of this process's threads.
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(e.path().filename());
+    return ids;
+}
+}  // namespace
+
+// The decoding threads serve one cache after another: a reset while pictures are being
+// decoded (and more wait) neither crashes nor calls anyone back nor leaks a target, and
+// the next cache decodes with the same threads.
+TEST_F(RenderTest, ThePoolOutlivesACacheResetWithPicturesInFlight) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        names.push_back(std::string("r").append(std::to_string(i)).append(".png"));
+        rendertest::writeSolidPng(dir + names.back(), 200 + i, 100, Color4B{0, 128, 0, 255});
+    }
+    std::set<std::string> firstThreads;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Node* owner = Node::create();
+        WeakRef<Node> watch(owner);
+        bool called = false;
+        for (const auto& n : names)
+            TextureCache::getInstance()->addImageAsync(n, owner, [&](Texture2D*) { called = true; });
+        AutoreleasePool::instance().drain();
+        // Some pictures are decoding now, most are still queued.
+        TextureCache::destroyInstance();
+        MainThreadQueue::instance().drain();
+        AutoreleasePool::instance().drain();
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(watch.expired());
+
+        TextureCache* cache = TextureCache::getInstance();
+        std::vector<int> widths;
+        for (size_t i = 0; i < names.size(); i += 3)
+            cache->addImageAsync(names[i], [&](Texture2D* t) { widths.push_back(t ? t->getPixelsWide() : -1); });
+        Texture2D* sync = cache->addImage(names[1]);
+        ASSERT_NE(sync, nullptr);
+        EXPECT_EQ(sync->getPixelsWide(), 201);
+        cache->waitForAsyncLoads();
+        MainThreadQueue::instance().drain();
+        std::vector<int> want;
+        for (size_t i = 0; i < names.size(); i += 3) want.push_back(200 + static_cast<int>(i));
+        EXPECT_EQ(widths, want);
+        if (round == 0) {
+            firstThreads = threadIds();
+        } else {
+            std::set<std::string> now = threadIds();
+            EXPECT_TRUE(std::includes(firstThreads.begin(), firstThreads.end(), now.begin(), now.end()))
+                << "the caches after the first decode on the first one's threads";
+        }
+        TextureCache::destroyInstance();
+    }
 }
 
 TEST_F(RenderTest, RemoveUnusedKeepsTexturesThatSpritesHold) {
