@@ -2,6 +2,7 @@
 // calls because it needs fsync before the rename for the new content to be on disk.
 #include "engine/io/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -101,8 +102,38 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
     purgeCachedEntries();
 }
 
+// The regular files of one directory (links followed); empty when it cannot be read.
+std::unordered_set<std::string> FileUtils::readListing(const std::string& dir) {
+    std::unordered_set<std::string> files;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return files;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_type == DT_DIR) continue;
+        if (e->d_type == DT_REG || isRegularFile(dir + e->d_name)) files.emplace(e->d_name);
+    }
+    closedir(d);
+    return files;
+}
+
+bool FileUtils::listedAsFile(const std::string& path) const {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    auto it = listings_.find(dir);
+    if (it == listings_.end()) it = listings_.emplace(dir, readListing(dir)).first;
+    return it->second.count(leaf) != 0;
+}
+
 std::string FileUtils::searchFile(const std::string& name) const {
     if (name[0] == '/') return isRegularFile(name) ? name : "";
+    // A level asks for a hundred pictures: each search path's directories are read once
+    // rather than a stat made per name and path.
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = dir + name;
+        if (listedAsFile(candidate)) return candidate;
+    }
+    // In no listing: a file made since its directory was read is still found.
     for (const auto& dir : searchPaths_) {
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
@@ -129,6 +160,7 @@ std::string FileUtils::findFile(const std::string& name) const {
 void FileUtils::forget(const std::string& name) const {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     fullPathCache_.erase(name);
+    listings_.clear();  // the file went after its directory was read
 }
 
 void FileUtils::purgeCachedEntries() { dropCache(); }
@@ -136,6 +168,7 @@ void FileUtils::purgeCachedEntries() { dropCache(); }
 void FileUtils::dropCache() const {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     fullPathCache_.clear();
+    listings_.clear();
     ++cacheGeneration_;
 }
 

@@ -5,9 +5,10 @@
 // bypass the search. The writable directory holds the key-value store and downloaded
 // avatars; writes into it go through a temporary file and a rename, so a crash mid-write
 // leaves either the old file or the new one, never a torn one.
-// Found files are remembered by name (a lookup is a stat per search path, and the same
-// fonts and pictures are asked for many times a level); misses are not, so a file that
-// appears later is found. The memory goes whenever the search paths change, when this
+// Found files are remembered by name (the same fonts and pictures are asked for many times
+// a level), and each directory searched is read once, so a first lookup needs no stat;
+// misses are not remembered and a name in no listing is looked for on disk, so a file
+// that appears later is found. The memory goes whenever the search paths change, when this
 // object writes a file, and on purgeCachedEntries() — a file removed by someone else is
 // still reported until then (a read of it retries the search). Set the paths on the main
 // thread before workers start; lookups and reads may then run on the texture decoder's
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -59,6 +61,8 @@ private:
     std::string findFile(const std::string& name) const;
     std::string searchFile(const std::string& name) const;
     void forget(const std::string& name) const;
+    static std::unordered_set<std::string> readListing(const std::string& dir);
+    bool listedAsFile(const std::string& path) const;
     void dropCache() const;
     template <class Bytes>
     bool readFound(const std::string& name, Bytes& out) const;
@@ -66,6 +70,9 @@ private:
     std::vector<std::string> searchPaths_;
     mutable std::mutex cacheMutex_;
     mutable std::unordered_map<std::string, std::string> fullPathCache_;
+    // The regular files of each directory a search looked in, by directory ("" the working
+    // one); emptied with the remembered paths.
+    mutable std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
     // Bumped with every purge, so a search that raced with one does not store its answer.
     mutable uint64_t cacheGeneration_ = 0;
     std::string writablePath_;

@@ -38,34 +38,30 @@ BoardCopy BoardCopy::capture(const LevelReadout& level) {
 namespace {
 
 // Per cell the kind a run is made of, or kNoRun where no run can pass (a piece that cannot
-// be matched, a colour bomb). The bot values about a hundred swaps a move, so each one
-// works on these keys instead of a copy of the whole board.
+// be matched, a colour bomb).
 using RunKeys = BoardCopy::RunKeys;
 constexpr int kNoRun = std::numeric_limits<int>::min();
 
 int runKey(const CellCopy& cell, int kind) { return cell.matchable && kind != kinds::COLOUR_BOMB ? kind : kNoRun; }
 
-int countCellsInRuns(const RunKeys& key) {
-    constexpr int COLS = BoardCopy::COLS, ROWS = BoardCopy::ROWS;
-    bool inRun[COLS][ROWS] = {};
-    for (int r = 0; r < ROWS; ++r)
-        for (int start = 0, c = 1; c <= COLS; ++c) {
-            if (c < COLS && key[c][r] != kNoRun && key[c][r] == key[start][r]) continue;
-            if (key[start][r] != kNoRun && c - start >= 3)
-                for (int k = start; k < c; ++k) inRun[k][r] = true;
-            start = c;
-        }
-    for (int c = 0; c < COLS; ++c)
-        for (int start = 0, r = 1; r <= ROWS; ++r) {
-            if (r < ROWS && key[c][r] != kNoRun && key[c][r] == key[c][start]) continue;
-            if (key[c][start] != kNoRun && r - start >= 3)
-                for (int k = start; k < r; ++k) inRun[c][k] = true;
-            start = r;
-        }
-    int n = 0;
-    for (auto& col : inRun)
-        for (bool b : col) n += b;
-    return n;
+constexpr int kCols = BoardCopy::COLS, kRows = BoardCopy::ROWS;
+
+// Marks the cells of runs of three or more along one line of `n` cells, read through `at`.
+template <class At>
+void markLine(int n, At at, bool* out) {
+    for (int start = 0, i = 1; i <= n; ++i) {
+        if (i < n && at(i) != kNoRun && at(i) == at(start)) continue;
+        bool run = at(start) != kNoRun && i - start >= 3;
+        for (int k = start; k < i; ++k) out[k] = run;
+        start = i;
+    }
+}
+
+void markRow(const RunKeys& key, int r, bool (&out)[kCols]) {
+    markLine(kCols, [&](int c) { return key[c][r]; }, out);
+}
+void markCol(const RunKeys& key, int c, bool (&out)[kRows]) {
+    markLine(kRows, [&](int r) { return key[c][r]; }, out);
 }
 
 void fillRunKeys(const BoardCopy& b, RunKeys& key) {
@@ -76,19 +72,65 @@ void fillRunKeys(const BoardCopy& b, RunKeys& key) {
 
 }  // namespace
 
+// The board's runs, kept so that a swap recounts only its own two rows and columns (no
+// other line changes); the bot tries about a hundred swaps a move.
+struct RunCount {
+    RunKeys key;
+    bool row[kRows][kCols], col[kCols][kRows];
+    int total = 0;
+
+    explicit RunCount(const RunKeys& k) {
+        std::memcpy(key, k, sizeof key);
+        for (int r = 0; r < kRows; ++r) markRow(key, r, row[r]);
+        for (int c = 0; c < kCols; ++c) markCol(key, c, col[c]);
+        for (int c = 0; c < kCols; ++c)
+            for (int r = 0; r < kRows; ++r) total += row[r][c] || col[c][r];
+    }
+
+    // Cells in runs with (c, r) keyed `a` and (c2, r2) keyed `b`.
+    int withSwap(int c, int r, int a, int c2, int r2, int b) {
+        const int oldA = key[c][r], oldB = key[c2][r2];
+        key[c][r] = a;
+        key[c2][r2] = b;
+        const int rows[2] = {r, r2}, cols[2] = {c, c2};
+        const int nRows = r == r2 ? 1 : 2, nCols = c == c2 ? 1 : 2;
+        bool newRow[2][kCols], newCol[2][kRows];
+        for (int i = 0; i < nRows; ++i) markRow(key, rows[i], newRow[i]);
+        for (int i = 0; i < nCols; ++i) markCol(key, cols[i], newCol[i]);
+        key[c][r] = oldA;
+        key[c2][r2] = oldB;
+        auto rowIndex = [&](int y) { return y == rows[0] ? 0 : nRows == 2 && y == rows[1] ? 1 : -1; };
+        auto colIndex = [&](int x) { return x == cols[0] ? 0 : nCols == 2 && x == cols[1] ? 1 : -1; };
+        int n = total;
+        auto recount = [&](int x, int y) {
+            int ri = rowIndex(y), ci = colIndex(x);
+            bool before = row[y][x] || col[x][y];
+            bool after = (ri >= 0 ? newRow[ri][x] : row[y][x]) || (ci >= 0 ? newCol[ci][y] : col[x][y]);
+            n += static_cast<int>(after) - static_cast<int>(before);
+        };
+        for (int i = 0; i < nRows; ++i)
+            for (int x = 0; x < kCols; ++x) recount(x, rows[i]);
+        for (int i = 0; i < nCols; ++i)
+            for (int y = 0; y < kRows; ++y)
+                if (rowIndex(y) < 0) recount(cols[i], y);
+        return n;
+    }
+};
+
 int BoardCopy::cellsInRuns() const {
     RunKeys key;
     fillRunKeys(*this, key);
-    return countCellsInRuns(key);
+    return RunCount(key).total;
 }
 
 int BoardCopy::swapValue(int c, int r, int c2, int r2) const {
     RunKeys key;
     fillRunKeys(*this, key);
-    return swapValue(key, c, r, c2, r2);
+    RunCount runs(key);
+    return swapValue(runs, c, r, c2, r2);
 }
 
-int BoardCopy::swapValue(const RunKeys& keys, int c, int r, int c2, int r2) const {
+int BoardCopy::swapValue(RunCount& runs, int c, int r, int c2, int r2) const {
     const CellCopy& a = cells[c][r];
     const CellCopy& b = cells[c2][r2];
     if (a.style == kColourBombStyle || b.style == kColourBombStyle) {
@@ -107,17 +149,14 @@ int BoardCopy::swapValue(const RunKeys& keys, int c, int r, int c2, int r2) cons
     }
     if (a.style != 0 && b.style != 0) return kTwoSpecialsEstimate;
     // The pieces change places; whether a cell can be matched stays with the cell.
-    RunKeys after;
-    std::memcpy(after, keys, sizeof after);
-    after[c][r] = runKey(a, b.kind);
-    after[c2][r2] = runKey(b, a.kind);
-    return countCellsInRuns(after);
+    return runs.withSwap(c, r, runKey(a, b.kind), c2, r2, runKey(b, a.kind));
 }
 
 std::vector<Move> BoardCopy::legalMoves() const {
     std::vector<Move> moves;
     RunKeys keys;
     fillRunKeys(*this, keys);
+    RunCount runs(keys);
     for (int r = 0; r < ROWS; ++r)
         for (int c = 0; c < COLS; ++c) {
             const CellCopy& a = cells[c][r];
@@ -127,7 +166,7 @@ std::vector<Move> BoardCopy::legalMoves() const {
                 if (t[0] >= COLS || t[1] >= ROWS) continue;
                 const CellCopy& b = cells[t[0]][t[1]];
                 if (!b.swappable || (tutorialOnly && !b.tutorial)) continue;
-                int value = swapValue(keys, c, r, t[0], t[1]);
+                int value = swapValue(runs, c, r, t[0], t[1]);
                 if (value > 0) moves.push_back(Move{c, r, t[2], value});
             }
         }

@@ -12,6 +12,8 @@ class LevelReadout;
 
 namespace sim {
 
+struct RunCount;
+
 struct CellCopy {
     int kind = 0;               // 0 for no piece
     int style = 0;
@@ -44,8 +46,8 @@ struct BoardCopy {
     using RunKeys = int[COLS][ROWS];
 
 private:
-    // The same, given the board's run keys (see BoardCopy.cpp) made once for many swaps.
-    int swapValue(const RunKeys& keys, int c, int r, int c2, int r2) const;
+    // The same, given the board's runs (see BoardCopy.cpp) counted once for many swaps.
+    int swapValue(RunCount& runs, int c, int r, int c2, int r2) const;
 };
 
 // The move of greatest value; ties go to the first in board order. Null when there is none.
