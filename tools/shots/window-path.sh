@@ -19,8 +19,8 @@ win=\$(xdotool search --sync --name "Pebble Quest" | head -1)
 # The play button: (320, top - 750) inside the home screen's middle, scaled by 562/770 on 640x960.
 xdotool mousemove --window "\$win" 320 807 click 1
 sleep 3
-# Level 1 on the map stands at (320, 170); its button reaches 96 points up.
-xdotool mousemove --window "\$win" 320 750 click 1
+# Level 1's stone on the map, scrolled to its bottom, stands at (300, 100).
+xdotool mousemove --window "\$win" 300 860 click 1
 sleep 4
 kill \$pid; wait \$pid 2>/dev/null || true
 "$build/pebblequest" --store "$store" --start map --screenshot "$out/window-again.png" --frames 30 >"$out/window-2.log" 2>&1
