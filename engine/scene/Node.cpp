@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
@@ -95,16 +96,17 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
+    // Searched from the end: what goes soonest (effects, pop-ups) was added last, and a
+    // board holds a hundred older children.
+    auto find = [&] { return std::find(children_.rbegin(), children_.rend(), child); };
+    if (find() == children_.rend()) return;
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     // onExit may have changed the list; look the child up again.
-    it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    if (auto it = find(); it != children_.rend()) children_.erase(std::next(it).base());
     child->parent_ = nullptr;
     child->release();
 }

@@ -325,8 +325,16 @@ void Session::dismissIntro() {
 
 void Session::frame() {
     Director::getInstance()->mainLoop(kFrame);
-    adoptLevelScene();
-    waitForHome();
+    engine::Scene* stage = Director::getInstance()->getRunningScene();
+    engine::Node* child = stage && !stage->getChildren().empty() ? stage->getChildren()[0] : nullptr;
+    if (seenFade_ || !stage || stage != seenStage_.get() || child != seenStageChild_.get() || scene() != seenScene_) {
+        adoptLevelScene();
+        waitForHome();
+        seenStage_ = engine::WeakRef<engine::Scene>(stage);
+        seenStageChild_ = engine::WeakRef<engine::Node>(child);
+        seenScene_ = scene();
+        seenFade_ = fading();
+    }
     // While a fade runs, touches are off: the intro waits for the fade to end.
     if (options_.intro == Intro::Skip && introPending_ && !fading()) dismissIntro();
 }

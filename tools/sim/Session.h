@@ -13,6 +13,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Scene.h"
 #include "game/level/LevelReadout.h"
 #include "tools/sim/Options.h"
 #include "tools/sim/Script.h"
@@ -98,6 +99,12 @@ private:
     std::unique_ptr<engine::NullRenderer> renderer_;
     engine::RecordingAudio* audio_ = nullptr;  // owned by the audio engine
     engine::WeakRef<GameScene> scene_;
+    // What the last look at the stage saw (adoptLevelScene, waitForHome): the casts are
+    // made again only when one of these changed or a fade was on.
+    engine::WeakRef<engine::Scene> seenStage_;
+    engine::WeakRef<engine::Node> seenStageChild_;
+    GameScene* seenScene_ = nullptr;
+    bool seenFade_ = true;
     unsigned short botState_[3] = {};  // the random bot's own 48-bit generator
     bool missionSeen_ = false;
     bool introPending_ = false;
