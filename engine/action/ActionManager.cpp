@@ -165,15 +165,17 @@ void ActionManager::compact() {
     // Release targets last: freeing a node may call back into this manager. Entries are
     // kept for reuse: pieces start and end actions every step.
     dropped_.clear();
-    std::erase_if(entries_, [&](auto& e) {
-        if (!e->removed) return false;
+    for (auto& e : entries_) {
+        if (!e->removed) continue;
         dropped_.push_back(e->target);
         if (spare_.size() < kSpareEntries) {
             e->actions.clear();
             spare_.push_back(std::move(e));
+        } else {
+            e.reset();
         }
-        return true;
-    });
+    }
+    std::erase(entries_, nullptr);
     if (dropped_.empty()) return;
     // A release below may re-enter compact() and reuse dropped_, so walk a copy.
     std::vector<Node*> dropped;
