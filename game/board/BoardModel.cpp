@@ -100,6 +100,16 @@ void BoardModel::syncCells() const {
 
 // Both scans run several times a frame, so they read the cell copies once checked and walk
 // only the playable cells (no other cell holds a piece that counts).
+bool BoardModel::hasEmptySlot() const {
+    syncCells();
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 9; ++r)
+            if (!cells_[CELLS_JEWEL][c][r] && !cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r] &&
+                !cells_[CELLS_MONSTER][c][r])
+                return true;
+    return false;
+}
+
 bool BoardModel::hasPush() const {
     syncCells();
     for (int c = 1; c <= 8; ++c)

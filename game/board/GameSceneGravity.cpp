@@ -146,6 +146,9 @@ void GameScene::reSort() {
 }
 
 void GameScene::sortJewel() {
+    // Both passes start from an empty playable slot, and the model fills a hole as soon as
+    // a piece is given its way there, so most calls in a cascade find none and end here.
+    if (!board.hasEmptySlot()) return;
     for (int c = 0; c < COLS; ++c) sortJewelByCol(c);
     reSort();
 }
