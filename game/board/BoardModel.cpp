@@ -98,6 +98,13 @@ void BoardModel::syncCells() const {
     }
 }
 
+void BoardModel::dropPiecesOffTiles() {
+    syncCells();
+    for (int c = 0; c < COLS; ++c)
+        for (int r = 0; r < ROWS; ++r)
+            if (!cells_[CELLS_JEWEL][c][r]) jewelGrid[c][r] = nullptr;
+}
+
 // Both scans run several times a frame, so they read the cell copies once checked and walk
 // only the playable cells (no other cell holds a piece that counts).
 bool BoardModel::hasEmptySlot() const {

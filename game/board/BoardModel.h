@@ -87,6 +87,8 @@ struct BoardModel {
     bool isSlotCanDropJewel(int c, int r) const {
         return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
     }
+    // Clears the grid entry of every cell whose "jewel" tile is 0.
+    void dropPiecesOffTiles();
     // Some playable cell is an empty slot (isEmptySlotJewel).
     bool hasEmptySlot() const;
     // Some piece of a jewel cell is away from its cell centre or sliding.

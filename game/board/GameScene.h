@@ -204,8 +204,12 @@ public:
     bool waitJewelDrop(int c, int r) const;
     void reSort();
     void sortJewel();
+    // New pieces at the entry cells above every empty slot they can reach.
     void addNewJewels();
+    // Both gravity passes, then every piece given a path sets off.
     void pushJewel();
+    // addNewJewels then pushJewel, as every fall step and the per-frame update run them.
+    void refillAndPush();
     std::vector<engine::FiniteTimeAction*> getMoveJewel(Jewel* jewel, bool quiet);
     void jewelMoveStart(engine::Node* node);
     void moveJewelEndStep(engine::Node* node);
@@ -370,6 +374,8 @@ private:
     bool scanColumnAbove(int c, int r);
     bool reSortColumn(int c, int t, bool& preferLeft);
     Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
+    void fillEntries();
+    void startPendingFalls();
     void markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h);
     void collectGroups(const std::vector<Jewel*>& list, bool vertical);
     void awardGroupSpecial(const std::vector<Jewel*>& group, PieceStyle style);

@@ -154,6 +154,12 @@ void GameScene::sortJewel() {
 }
 
 void GameScene::addNewJewels() {
+    // A new piece only ever goes into a playable empty slot: without one the walk below
+    // would place nothing (and draw no random kind).
+    if (board.hasEmptySlot()) fillEntries();
+}
+
+void GameScene::fillEntries() {
     for (int c = 1; c <= 8; ++c) {
         for (int r = 9; r >= 1; --r) {
             if (getMapJewel(c, r) || !isSlotCanDropJewel(c, r)) continue;
@@ -180,6 +186,7 @@ void GameScene::addNewJewels() {
 std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet) {
     std::vector<FiniteTimeAction*> steps;
     if (jewel->dropPath.empty()) return steps;
+    steps.reserve(2 * jewel->dropPath.size() + 3);
     if (jewel->getPosition() == getPosition(jewel->col, jewel->row)) {
         // Already home: a path left over would make the piece count as moving for good
         // and hold up every fall above it.
@@ -203,12 +210,30 @@ std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet)
 
 void GameScene::pushJewel() {
     sortJewel();
+    startPendingFalls();
+}
+
+void GameScene::refillAndPush() {
+    // Both the refill and both gravity passes start from a playable empty slot, so one scan
+    // finding none stands for the three (the refill fills no slot it did not find).
+    if (board.hasEmptySlot()) {
+        fillEntries();
+        sortJewel();
+    }
+    startPendingFalls();
+}
+
+void GameScene::startPendingFalls() {
+    // Only a piece holding a path is set moving below; most calls (every step of every
+    // fall) come when none does.
+    if (DropPath::pending() == 0) return;
     for (int r = ROWS - 1; r >= 0; --r) {
         bool quiet = false;
         for (int c = COLS - 1; c >= 0; --c) {
             Jewel* j = board.jewelGrid[c][r];
-            if (!getMapJewel(c, r) || !j || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
-            if (j->dropPath.empty()) continue;  // already under way: nothing new to animate
+            // A piece without a path is at rest or already under way: nothing new to animate.
+            if (!j || j->dropPath.empty()) continue;
+            if (!getMapJewel(c, r) || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
             std::vector<FiniteTimeAction*> steps = getMoveJewel(j, quiet);
             if (steps.empty()) continue;
             Action* fall = Sequence::create(steps);
@@ -219,15 +244,11 @@ void GameScene::pushJewel() {
     }
 }
 
-void GameScene::jewelMoveStart(Node*) {
-    addNewJewels();
-    pushJewel();
-}
+void GameScene::jewelMoveStart(Node*) { refillAndPush(); }
 
 void GameScene::moveJewelEndStep(Node* node) {
     static_cast<Jewel*>(node)->movedLastStep = true;
-    addNewJewels();
-    pushJewel();
+    refillAndPush();
 }
 
 void GameScene::playDropSound() { MusicManager::sharedEngine()->playEffect("drop.mp3"); }

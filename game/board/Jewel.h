@@ -18,6 +18,48 @@
 
 class GameScene;
 
+// The cell centres a piece has been given to fall through and whose animation has not
+// started yet. The number of non-empty paths among all live pieces is counted here, so
+// gravity can tell without a walk over the board that no piece waits to be set moving.
+// Kept by the path itself (a piece that goes with its path pending takes its count along),
+// so no caller has to remember to lower it; pieces live on the main thread only.
+class DropPath {
+public:
+    using const_iterator = std::vector<engine::Vec2>::const_iterator;
+    using iterator = const_iterator;
+    using value_type = engine::Vec2;
+
+    DropPath() = default;
+    DropPath(const DropPath&) = delete;
+    DropPath& operator=(const DropPath&) = delete;
+    ~DropPath() {
+        if (!points_.empty()) --pending_;
+    }
+
+    void push_back(engine::Vec2 p) {
+        if (points_.empty()) ++pending_;
+        points_.push_back(p);
+    }
+    void clear() {
+        if (!points_.empty()) --pending_;
+        points_.clear();
+    }
+    bool empty() const { return points_.empty(); }
+    size_t size() const { return points_.size(); }
+    const engine::Vec2& back() const { return points_.back(); }
+    const_iterator begin() const { return points_.begin(); }
+    const_iterator end() const { return points_.end(); }
+    const std::vector<engine::Vec2>& points() const { return points_; }
+    friend bool operator==(const DropPath& a, const std::vector<engine::Vec2>& b) { return a.points_ == b; }
+
+    // Live pieces (of any scene) holding a non-empty path.
+    static int pending() { return pending_; }
+
+private:
+    std::vector<engine::Vec2> points_;
+    static inline int pending_ = 0;
+};
+
 // Swipe directions.
 enum jewel_move { JEWEL_MOVE_LEFT = 0, JEWEL_MOVE_RIGHT = 1, JEWEL_MOVE_DOWN = 2, JEWEL_MOVE_UP = 3 };
 
@@ -64,7 +106,7 @@ public:
     PieceStyle style = PieceStyle::Plain;
     int touchWidth = 0, touchHeight = 0;
     int rockLevel = 0;
-    std::vector<engine::Vec2> dropPath;
+    DropPath dropPath;
     bool touchRegistered = false;
     bool effectStarted = false;
     // Counted toward the "clear_jewel" goals already: a combination counts its two pieces

@@ -150,11 +150,8 @@ void GameScene::initProgressTime() {
 }
 
 void GameScene::settleBoard() {
-    for (int c = 0; c < COLS; ++c)
-        for (int r = 0; r < ROWS; ++r)
-            if (!getMapJewel(c, r)) board.jewelGrid[c][r] = nullptr;
-    addNewJewels();
-    pushJewel();
+    board.dropPiecesOffTiles();
+    refillAndPush();
     unlockTouch();
 }
 
