@@ -1,6 +1,8 @@
 // The one process-wide listener and log of banners and popups.
 #include "game/level/GameEvents.h"
 
+#include <deque>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -10,13 +12,12 @@ GameEvents::Listener& listener() {
     return l;
 }
 
-std::vector<GameEvents::Event>& events() {
-    static std::vector<GameEvents::Event> log;
+// A deque, so that a full log drops its oldest entry without moving the others (a run
+// that nobody reads reports into a full log every time).
+std::deque<GameEvents::Event>& events() {
+    static std::deque<GameEvents::Event> log;
     return log;
 }
-
-// A run that nobody reads (the game in a window) must not grow without end.
-constexpr size_t kLogLimit = 4096;
 
 }  // namespace
 
@@ -24,14 +25,15 @@ void GameEvents::setListener(Listener l) { listener() = std::move(l); }
 
 void GameEvents::report(const char* kind, const std::string& name) {
     auto& log = events();
-    if (log.size() >= kLogLimit) log.erase(log.begin());
+    if (log.size() >= kLogLimit) log.pop_front();
     log.push_back({kind, name});
     if (listener()) listener()(kind, name);
 }
 
 std::vector<GameEvents::Event> GameEvents::take() {
-    std::vector<GameEvents::Event> out;
-    out.swap(events());
+    auto& log = events();
+    std::vector<GameEvents::Event> out(std::make_move_iterator(log.begin()), std::make_move_iterator(log.end()));
+    log.clear();
     return out;
 }
 

@@ -14,6 +14,8 @@ public:
         std::string name;
     };
     using Listener = std::function<void(const std::string& kind, const std::string& name)>;
+    // The most events the log keeps; a full log forgets its oldest.
+    static constexpr size_t kLogLimit = 4096;
 
     static void setListener(Listener l);
     static void report(const char* kind, const std::string& name);

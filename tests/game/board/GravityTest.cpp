@@ -43,6 +43,45 @@ TEST_F(GravityTest, StraightFallsStopAtRopeAndBars) {
     EXPECT_FALSE(game->waitJewelDrop(7, 4));
 }
 
+// Falls are started only while some piece holds a path, so the count of pending paths must
+// follow every way a path ends: its fall starts, or its piece leaves the board with it. A
+// marked piece keeps its path (it gets no fall) and is set moving once it is unmarked.
+TEST_F(GravityTest, APendingPathCountsUntilItsFallStartsOrItsPieceGoes) {
+    LevelPlan s;
+    auto f = gametest::quietField();
+    f[6][2] = '.';  // column 2, rows 1-5 come down one row each, making no line
+    s.layers["jewel"] = f;
+    s.layers["gen"] = gametest::emptyRows();
+    ASSERT_TRUE(build(s, "built"));
+    const int base = DropPath::pending();
+    game->sortJewelByCol(2);
+    ASSERT_EQ(DropPath::pending(), base + 5);
+
+    Jewel* marked = at(2, 6);
+    marked->collectState = Jewel::COLLECT_MARKED;
+    engine::WeakRef<Jewel> gone(at(2, 5));
+    // Blasted away with its path still pending.
+    game->setTileIDJewel(0, engine::Vec2(2, 5));
+    game->board.setJewel(2, 5, nullptr);
+    gone.get()->removeFromParent();
+    game->pushJewel();
+    for (int r = 2; r <= 4; ++r) EXPECT_NE(at(2, r)->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr) << r;
+    EXPECT_EQ(marked->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr);
+    EXPECT_EQ(marked->dropPath.size(), 1u);
+    frames(1);  // the touch dispatcher lets go of the blasted piece
+    ASSERT_TRUE(gone.expired()) << "the blasted piece is gone";
+    EXPECT_EQ(DropPath::pending(), base + 1) << "rows 2-4 set off and the blasted piece took its path along";
+
+    marked->collectState = Jewel::COLLECT_NORMAL;
+    game->pushJewel();
+    EXPECT_EQ(DropPath::pending(), base);
+    EXPECT_NE(marked->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr);
+    frames(30);  // a one-row fall takes a quarter of a second
+    EXPECT_EQ(DropPath::pending(), base);
+    EXPECT_EQ(marked->getPosition(), GameScene::getPosition(2, 6));
+    EXPECT_EQ(marked->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr);
+}
+
 TEST_F(GravityTest, HolesUnderABarFillDiagonallyFromAlternatingSides) {
     LevelPlan s;
     auto f = gametest::stripedField();

@@ -60,6 +60,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, ::testing::Values(Screen{640, 9
 
 class HudTest : public gametest::LevelTest {};
 
+TEST(GameEventsLog, AFullLogForgetsItsOldestEventsAndKeepsTheOrder) {
+    GameEvents::clear();
+    const size_t extra = 3;
+    for (size_t i = 0; i < GameEvents::kLogLimit + extra; ++i) GameEvents::report("banner", std::to_string(i));
+    auto events = GameEvents::take();
+    ASSERT_EQ(events.size(), GameEvents::kLogLimit);
+    for (size_t i = 0; i < events.size(); ++i) {
+        ASSERT_EQ(events[i].name, std::to_string(i + extra)) << "at " << i;
+        ASSERT_EQ(events[i].kind, "banner");
+    }
+    EXPECT_TRUE(GameEvents::take().empty()) << "taking empties the log";
+    GameEvents::report("popup", "pause");
+    events = GameEvents::take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "pause");
+}
+
 TEST_F(HudTest, TheBackKeyOpensThePauseOnceAndMusicSwitchesAtOnce) {
     ASSERT_TRUE(build(plainLevel()));
     GameEvents::clear();
