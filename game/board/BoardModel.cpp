@@ -1,6 +1,7 @@
 #include "game/board/BoardModel.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/tilemap/TMXLayer.h"
 #include "game/board/GameScene.h"
@@ -105,16 +106,37 @@ void BoardModel::dropPiecesOffTiles() {
             if (!cells_[CELLS_JEWEL][c][r]) jewelGrid[c][r] = nullptr;
 }
 
-// Both scans run several times a frame, so they read the cell copies once checked and walk
+namespace {
+
+constexpr int kCells = BoardModel::COLS * BoardModel::ROWS;
+// All ones at the playable cells of the flat [c][r] arrays, 0 elsewhere.
+constexpr auto kPlayableMask = [] {
+    std::array<int, kCells> m{};
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 9; ++r) m[static_cast<size_t>(c * BoardModel::ROWS + r)] = -1;
+    return m;
+}();
+// The flat span holding every playable cell, widened to a multiple of eight cells so that
+// a branch-free loop over it needs no remainder (the mask clears the extra cells).
+constexpr int kSpanBegin = 8, kSpanEnd = 104;
+static_assert(1 * BoardModel::ROWS + 1 >= kSpanBegin && 8 * BoardModel::ROWS + 9 < kSpanEnd && kSpanEnd <= kCells &&
+              (kSpanEnd - kSpanBegin) % 8 == 0);
+
+}  // namespace
+
+// The scans run several times a frame, so they read the cell copies once checked and walk
 // only the playable cells (no other cell holds a piece that counts).
 bool BoardModel::hasEmptySlot() const {
     syncCells();
-    for (int c = 1; c <= 8; ++c)
-        for (int r = 1; r <= 9; ++r)
-            if (!cells_[CELLS_JEWEL][c][r] && !cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r] &&
-                !cells_[CELLS_MONSTER][c][r])
-                return true;
-    return false;
+    const int* jewel = &cells_[CELLS_JEWEL][0][0];
+    const int* ice = &cells_[CELLS_ICE][0][0];
+    const int* bar = &cells_[CELLS_BAR][0][0];
+    const int* monster = &cells_[CELLS_MONSTER][0][0];
+    // Without early exit: most calls find no empty slot and look at every cell anyway.
+    int any = 0;
+    for (int i = kSpanBegin; i < kSpanEnd; ++i)
+        any |= kPlayableMask[static_cast<size_t>(i)] & -static_cast<int>((jewel[i] | ice[i] | bar[i] | monster[i]) == 0);
+    return any != 0;
 }
 
 bool BoardModel::hasPush() const {
@@ -131,23 +153,20 @@ bool BoardModel::hasPush() const {
 
 bool BoardModel::hasCollectWaiting() const {
     syncCells();
-    // The kind of each collectable piece, -1 elsewhere (border included).
+    // The kind of each collectable piece of the field, -1 at any other cell of it. Built
+    // column by column, which is also where the column runs are counted.
     int kind[COLS][ROWS];
-    for (int c = 0; c < COLS; ++c)
-        for (int r = 0; r < ROWS; ++r) {
-            kind[c][r] = -1;
-            if (!isPlayableCell(c, r) || !cells_[CELLS_JEWEL][c][r]) continue;
-            const Jewel* j = jewelGrid[c][r];
-            if (!j || !kinds::isJewelKind(j->kind)) continue;
-            if (j->isMarked()) return true;
-            if (!cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r]) kind[c][r] = j->kind;
-        }
-    // The pieces of a run are pieces of one kind in one line, so one pass over every row
-    // and every column answers whether any piece has a match waiting.
-    auto lineHasRun = [&](bool row, int line) {
-        int len = 0, last = -1, count = row ? COLS : ROWS;
-        for (int i = 0; i < count; ++i) {
-            int k = row ? kind[i][line] : kind[line][i];
+    for (int c = 1; c <= 8; ++c) {
+        int len = 0, last = -1;
+        for (int r = 1; r <= 9; ++r) {
+            int k = -1;
+            if (cells_[CELLS_JEWEL][c][r]) {
+                if (const Jewel* j = jewelGrid[c][r]; j && kinds::isJewelKind(j->kind)) {
+                    if (j->isMarked()) return true;
+                    if (!cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r]) k = j->kind;
+                }
+            }
+            kind[c][r] = k;
             if (k < 0) {
                 len = 0;
                 last = -1;
@@ -157,11 +176,23 @@ bool BoardModel::hasCollectWaiting() const {
             last = k;
             if (len >= 3 && k != kinds::COLOUR_BOMB) return true;
         }
-        return false;
-    };
-    for (int r = 0; r < ROWS; ++r)
-        if (lineHasRun(true, r)) return true;
-    for (int c = 0; c < COLS; ++c)
-        if (lineHasRun(false, c)) return true;
+    }
+    // The pieces of a run are pieces of one kind in one line, so one pass over every row
+    // (the columns are done) answers whether any piece has a match waiting. The border
+    // holds no collectable piece, so a line's runs lie within the field.
+    for (int r = 1; r <= 9; ++r) {
+        int len = 0, last = -1;
+        for (int c = 1; c <= 8; ++c) {
+            int k = kind[c][r];
+            if (k < 0) {
+                len = 0;
+                last = -1;
+                continue;
+            }
+            len = k == last ? len + 1 : 1;
+            last = k;
+            if (len >= 3 && k != kinds::COLOUR_BOMB) return true;
+        }
+    }
     return false;
 }
