@@ -139,6 +139,19 @@ bool BoardModel::hasEmptySlot() const {
     return any != 0;
 }
 
+unsigned BoardModel::emptySlotColumns() const {
+    syncCells();
+    unsigned columns = 0;
+    for (int c = 1; c <= 8; ++c) {
+        int any = 0;
+        for (int r = 1; r <= 9; ++r)
+            any |= (cells_[CELLS_JEWEL][c][r] | cells_[CELLS_ICE][c][r] | cells_[CELLS_BAR][c][r] |
+                    cells_[CELLS_MONSTER][c][r]) == 0;
+        columns |= static_cast<unsigned>(any) << c;
+    }
+    return columns;
+}
+
 bool BoardModel::hasPush() const {
     syncCells();
     for (int c = 1; c <= 8; ++c)

@@ -91,6 +91,8 @@ struct BoardModel {
     void dropPiecesOffTiles();
     // Some playable cell is an empty slot (isEmptySlotJewel).
     bool hasEmptySlot() const;
+    // Bit c set: some playable cell of column c is an empty slot.
+    unsigned emptySlotColumns() const;
     // Some piece of a jewel cell is away from its cell centre or sliding.
     bool hasPush() const;
     // Some piece is marked for collecting, or some row or column holds a run of three

@@ -148,8 +148,13 @@ void GameScene::reSort() {
 void GameScene::sortJewel() {
     // Both passes start from an empty playable slot, and the model fills a hole as soon as
     // a piece is given its way there, so most calls in a cascade find none and end here.
-    if (!board.hasEmptySlot()) return;
-    for (int c = 0; c < COLS; ++c) sortJewelByCol(c);
+    // A straight fall fills a column's slots from that column only, so the columns that
+    // need one are known before the first: the others are left alone, as their pass
+    // would (the border columns hold no playable slot).
+    const unsigned columns = board.emptySlotColumns();
+    if (!columns) return;
+    for (int c = 1; c <= 8; ++c)
+        if (columns & (1u << c)) sortJewelByCol(c);
     reSort();
 }
 
