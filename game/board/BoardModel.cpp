@@ -66,30 +66,6 @@ int BoardModel::tileLevel(const engine::TMXLayer* layer, int c, int r) const {
     return p ? p->level : 0;
 }
 
-bool BoardModel::isJewel(int c, int r) const {
-    if (!isJewelExist(c, r)) return false;
-    Jewel* j = jewelGrid[c][r];
-    return j && kinds::isJewelKind(j->kind);
-}
-
-bool BoardModel::isJewelControler(int c, int r) const {
-    return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapRope(c, r) &&
-           !jewelGrid[c][r]->isMarked();
-}
-
-bool BoardModel::isJewelCanCollect(int c, int r) const {
-    return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !jewelGrid[c][r]->isMarked();
-}
-
-bool BoardModel::isJewelCanDrop(int c, int r) const {
-    if (!isJewelExist(c, r) || getMapIce(c, r) || getMapRope(c, r)) return false;
-    if (gameType == GameType::Mineral) {
-        Jewel* j = jewelGrid[c][r];
-        if (j && j->kind == kinds::ROCK) return false;
-    }
-    return true;
-}
-
 void BoardModel::syncCells() const {
     engine::TMXLayer* const layers[CELL_LAYERS] = {jewelLayer, genLayer,   barLayer,     iceLayer,
                                                    ropeLayer,  jellyLayer, balloonLayer, monsterLayer};

@@ -78,11 +78,27 @@ struct BoardModel {
 
     // ---- predicates ----
     bool isJewelExist(int c, int r) const { return isPlayableCell(c, r) && getMapJewel(c, r) != 0; }
-    bool isJewel(int c, int r) const;
-    bool isJewelControler(int c, int r) const;
-    bool isJewelCanCollect(int c, int r) const;
-    bool isJewelCanDrop(int c, int r) const;
-    // Both run for every cell many times a frame (gravity), hence inline.
+    // These run for cells many times a frame (match scans, gravity), hence inline.
+    bool isJewel(int c, int r) const {
+        if (!isJewelExist(c, r)) return false;
+        const Jewel* j = jewelGrid[c][r];
+        return j && kinds::isJewelKind(j->kind);
+    }
+    bool isJewelControler(int c, int r) const {
+        return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !getMapRope(c, r) &&
+               !jewelGrid[c][r]->isMarked();
+    }
+    bool isJewelCanCollect(int c, int r) const {
+        return isJewel(c, r) && !getMapIce(c, r) && !getMapBar(c, r) && !jewelGrid[c][r]->isMarked();
+    }
+    bool isJewelCanDrop(int c, int r) const {
+        if (!isJewelExist(c, r) || getMapIce(c, r) || getMapRope(c, r)) return false;
+        if (gameType == GameType::Mineral) {
+            const Jewel* j = jewelGrid[c][r];
+            if (j && j->kind == kinds::ROCK) return false;
+        }
+        return true;
+    }
     bool isEmptySlotJewel(int c, int r) const { return !getMapJewel(c, r) && isSlotCanDropJewel(c, r); }
     bool isSlotCanDropJewel(int c, int r) const {
         return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
