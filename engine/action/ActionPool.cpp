@@ -1,0 +1,116 @@
+// Watch for: deallocate() trusts the size it is given (the compiler passes the dynamic
+// type's size through the virtual destructor), so a block must be returned with the size
+// it was taken with, or it lands on the wrong list.
+#include "engine/action/ActionPool.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PQ_POOL_PASS_THROUGH 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PQ_POOL_PASS_THROUGH 1
+#endif
+#endif
+
+namespace engine::actionpool {
+
+namespace {
+
+constexpr std::size_t kClasses = kMaxPooled / kGranule;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Only plain pointers, so a thread's lists need no destructor.
+struct ThreadLists {
+    FreeBlock* heads[kClasses];
+    char* bump;
+    char* end;
+};
+
+thread_local ThreadLists lists{};
+
+// Chunks stay referenced here for the life of the process (blocks migrate between threads'
+// lists, so no thread can give a chunk back).
+std::mutex& chunkMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<void*>& chunks() {
+    static auto* all = new std::vector<void*>();
+    return *all;
+}
+
+bool refill(ThreadLists& l) noexcept {
+    void* chunk = ::operator new(kChunkBytes, std::nothrow);
+    if (!chunk) return false;
+    try {
+        std::lock_guard<std::mutex> lock(chunkMutex());
+        chunks().push_back(chunk);
+    } catch (...) {
+        ::operator delete(chunk);
+        return false;
+    }
+    // What is left of the old chunk is dropped: at most one block's worth.
+    l.bump = static_cast<char*>(chunk);
+    l.end = l.bump + kChunkBytes;
+    return true;
+}
+
+constexpr std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+
+}  // namespace
+
+bool recycles() {
+#ifdef PQ_POOL_PASS_THROUGH
+    return false;
+#else
+    return true;
+#endif
+}
+
+void* tryAllocate(std::size_t size) noexcept {
+#ifndef PQ_POOL_PASS_THROUGH
+    if (size <= kMaxPooled) {
+        ThreadLists& l = lists;
+        const std::size_t c = classOf(size);
+        if (FreeBlock* b = l.heads[c]) {
+            l.heads[c] = b->next;
+            return b;
+        }
+        const std::size_t bytes = (c + 1) * kGranule;
+        if (static_cast<std::size_t>(l.end - l.bump) < bytes && !refill(l)) return nullptr;
+        void* p = l.bump;
+        l.bump += bytes;
+        return p;
+    }
+#endif
+    return ::operator new(size, std::nothrow);
+}
+
+void* allocate(std::size_t size) {
+    if (void* p = tryAllocate(size)) return p;
+    throw std::bad_alloc();
+}
+
+void deallocate(void* p, std::size_t size) noexcept {
+    if (!p) return;
+#ifndef PQ_POOL_PASS_THROUGH
+    if (size <= kMaxPooled) {
+        ThreadLists& l = lists;
+        const std::size_t c = classOf(size);
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = l.heads[c];
+        l.heads[c] = b;
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+}  // namespace engine::actionpool
