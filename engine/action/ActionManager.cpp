@@ -29,14 +29,18 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
     return findByKey(target);
 }
 
+// A walk rather than a map: only a second manager of a node and removeAction() get here,
+// and a map would cost an allocation for every node that starts moving.
 ActionManager::Entry* ActionManager::findByKey(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    if (!target) return nullptr;
+    for (const auto& e : entries_) {
+        if (e->target == target && !e->removed) return e.get();
+    }
+    return nullptr;
 }
 
-// The entry leaves the map (its node is still retained by it, so still alive).
+// The entry is no longer found (its node is still retained by it, so still alive).
 void ActionManager::forget(Entry* e) {
-    byTarget_.erase(e->target);
     Node* n = e->target;
     --n->actionManagers_;
     if (n->actionOwner_ == this) {
@@ -60,7 +64,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         e->removed = false;
         target->retain();
-        byTarget_[target] = e;
         if (target->actionManagers_++ == 0) {
             target->actionOwner_ = this;
             target->actionEntry_ = e;
