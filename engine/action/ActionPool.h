@@ -1,4 +1,4 @@
-// Recycled memory for actions and their part lists.
+// Recycled memory for actions, their part lists and nodes.
 //
 // A falling piece makes a sequence of call-backs, eases and moves every step and drops it
 // a few frames later, so the general heap sees bursts of small objects of a handful of
