@@ -17,6 +17,14 @@
 
 namespace engine::actionpool {
 
+#ifdef PQ_POOL_PASS_THROUGH
+
+bool recycles() { return false; }
+void* tryAllocate(std::size_t size) noexcept { return ::operator new(size, std::nothrow); }
+void deallocate(void* p, std::size_t) noexcept { ::operator delete(p); }
+
+#else
+
 namespace {
 
 constexpr std::size_t kClasses = kMaxPooled / kGranule;
@@ -66,16 +74,9 @@ constexpr std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size -
 
 }  // namespace
 
-bool recycles() {
-#ifdef PQ_POOL_PASS_THROUGH
-    return false;
-#else
-    return true;
-#endif
-}
+bool recycles() { return true; }
 
 void* tryAllocate(std::size_t size) noexcept {
-#ifndef PQ_POOL_PASS_THROUGH
     if (size <= kMaxPooled) {
         ThreadLists& l = lists;
         const std::size_t c = classOf(size);
@@ -89,18 +90,11 @@ void* tryAllocate(std::size_t size) noexcept {
         l.bump += bytes;
         return p;
     }
-#endif
     return ::operator new(size, std::nothrow);
-}
-
-void* allocate(std::size_t size) {
-    if (void* p = tryAllocate(size)) return p;
-    throw std::bad_alloc();
 }
 
 void deallocate(void* p, std::size_t size) noexcept {
     if (!p) return;
-#ifndef PQ_POOL_PASS_THROUGH
     if (size <= kMaxPooled) {
         ThreadLists& l = lists;
         const std::size_t c = classOf(size);
@@ -109,8 +103,14 @@ void deallocate(void* p, std::size_t size) noexcept {
         l.heads[c] = b;
         return;
     }
-#endif
     ::operator delete(p);
+}
+
+#endif
+
+void* allocate(std::size_t size) {
+    if (void* p = tryAllocate(size)) return p;
+    throw std::bad_alloc();
 }
 
 }  // namespace engine::actionpool
