@@ -12,6 +12,7 @@ struct ActionEntry {
     std::vector<Action*> actions;  // null = removed, compacted later
     bool paused = false;
     bool removed = false;
+    bool holes = false;  // some slot of actions is null
 };
 
 ActionManager::ActionManager() = default;
@@ -97,8 +98,26 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     }
     e->removed = true;
     forget(e);
+    if (!needsCompact_ && !updating_) {
+        // Nothing else waits to be compacted (a node cleaned up between frames): drop this
+        // entry alone, as compact() would, without walking every other.
+        drop(e);
+        return;
+    }
     needsCompact_ = true;
     compact();
+}
+
+void ActionManager::drop(Entry* e) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [e](const auto& p) { return p.get() == e; });
+    Node* n = e->target;
+    if (spare_.size() < kSpareEntries) {
+        e->actions.clear();
+        e->holes = false;
+        spare_.push_back(std::move(*it));
+    }
+    entries_.erase(it);  // frees the entry when it was not kept
+    n->release();        // last: freeing the node may call back into this manager
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -109,6 +128,7 @@ void ActionManager::removeAction(Action* action) {
     for (Action*& a : e->actions) {
         if (a == action) {
             a = nullptr;
+            e->holes = true;
             needsCompact_ = true;
             action->stop();
             action->release();
@@ -124,6 +144,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
         if (a && a->getTag() == tag) {
             Action* dead = a;
             a = nullptr;
+            e->holes = true;
             needsCompact_ = true;
             dead->stop();
             dead->release();
@@ -158,13 +179,19 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::compact() {
     if (updating_ || !needsCompact_) return;
     needsCompact_ = false;
+    bool anyRemoved = false;
     for (auto& e : entries_) {
-        std::erase(e->actions, nullptr);
-        if (e->actions.empty() && !e->removed) {
-            e->removed = true;
-            forget(e.get());
+        if (e->holes) {
+            std::erase(e->actions, nullptr);
+            e->holes = false;
+            if (e->actions.empty() && !e->removed) {
+                e->removed = true;
+                forget(e.get());
+            }
         }
+        anyRemoved = anyRemoved || e->removed;
     }
+    if (!anyRemoved) return;
     // Release targets last: freeing a node may call back into this manager. Entries are
     // kept for reuse: pieces start and end actions every step.
     dropped_.clear();
@@ -173,6 +200,7 @@ void ActionManager::compact() {
         dropped_.push_back(e->target);
         if (spare_.size() < kSpareEntries) {
             e->actions.clear();
+            e->holes = false;
             spare_.push_back(std::move(e));
         } else {
             e.reset();
@@ -201,6 +229,7 @@ void ActionManager::update(float dt) {
             a->step(dt);
             if (e->actions[j] == a && a->isDone()) {
                 e->actions[j] = nullptr;
+                e->holes = true;
                 needsCompact_ = true;
                 a->stop();
                 a->release();

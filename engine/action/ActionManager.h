@@ -40,6 +40,8 @@ private:
     // Compares pointers only: for a node that may have been freed since.
     Entry* findByKey(const Node* target) const;
     void forget(Entry* e);
+    // Takes one removed entry out of the list and releases its node.
+    void drop(Entry* e);
     void compact();
 
     static constexpr size_t kSpareEntries = 64;
