@@ -30,13 +30,18 @@ namespace {
 constexpr std::size_t kClasses = kMaxPooled / kGranule;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-struct FreeBlock {
-    FreeBlock* next;
+// Freed blocks of one class, as an array of addresses rather than a list threaded through
+// the blocks: taking one reads this array, which is warm, instead of the block, which may
+// not be (that read was the pool's whole cost in profiles).
+struct FreeStack {
+    void** slots;
+    std::size_t size;
+    std::size_t cap;
 };
 
 // Only plain pointers, so a thread's lists need no destructor.
 struct ThreadLists {
-    FreeBlock* heads[kClasses];
+    FreeStack free[kClasses];
     char* bump;
     char* end;
 };
@@ -52,6 +57,32 @@ std::mutex& chunkMutex() {
 std::vector<void*>& chunks() {
     static auto* all = new std::vector<void*>();
     return *all;
+}
+
+// The stacks' arrays, kept reachable the same way (a thread's arrays outlive it).
+std::vector<void*>& stackArrays() {
+    static auto* all = new std::vector<void*>();
+    return *all;
+}
+
+bool grow(FreeStack& s) noexcept {
+    const std::size_t cap = s.cap ? s.cap * 2 : 256;
+    auto* slots = static_cast<void**>(::operator new(cap * sizeof(void*), std::nothrow));
+    if (!slots) return false;
+    try {
+        std::lock_guard<std::mutex> lock(chunkMutex());
+        auto& all = stackArrays();
+        if (s.slots) std::erase(all, static_cast<void*>(s.slots));
+        all.push_back(slots);
+    } catch (...) {
+        ::operator delete(slots);
+        return false;
+    }
+    for (std::size_t i = 0; i < s.size; ++i) slots[i] = s.slots[i];
+    ::operator delete(s.slots);
+    s.slots = slots;
+    s.cap = cap;
+    return true;
 }
 
 bool refill(ThreadLists& l) noexcept {
@@ -80,10 +111,7 @@ void* tryAllocate(std::size_t size) noexcept {
     if (size <= kMaxPooled) {
         ThreadLists& l = lists;
         const std::size_t c = classOf(size);
-        if (FreeBlock* b = l.heads[c]) {
-            l.heads[c] = b->next;
-            return b;
-        }
+        if (FreeStack& s = l.free[c]; s.size) return s.slots[--s.size];
         const std::size_t bytes = (c + 1) * kGranule;
         if (static_cast<std::size_t>(l.end - l.bump) < bytes && !refill(l)) return nullptr;
         void* p = l.bump;
@@ -96,11 +124,9 @@ void* tryAllocate(std::size_t size) noexcept {
 void deallocate(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size <= kMaxPooled) {
-        ThreadLists& l = lists;
-        const std::size_t c = classOf(size);
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = l.heads[c];
-        l.heads[c] = b;
+        FreeStack& s = lists.free[classOf(size)];
+        // Out of memory for a longer stack: the block stays unused in its chunk.
+        if (s.size < s.cap || grow(s)) s.slots[s.size++] = p;
         return;
     }
     ::operator delete(p);

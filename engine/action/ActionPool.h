@@ -2,7 +2,7 @@
 //
 // A falling piece makes a sequence of call-backs, eases and moves every step and drops it
 // a few frames later, so the general heap sees bursts of small objects of a handful of
-// sizes. Freed blocks go onto a free list per 16-byte size class and are handed out again
+// sizes. Freed blocks are kept per 16-byte size class and handed out again, newest first,
 // before new memory is carved; blocks above kMaxPooled bytes go to the heap.
 //
 // The lists are per thread, so an action made or freed off the main thread is safe (its
