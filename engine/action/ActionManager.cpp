@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/action/ActionPool.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 struct ActionEntry {
+    // Beyond the spare ones, entries come and go with bursts of moving pieces.
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
+
     Node* target;
     std::vector<Action*> actions;  // null = removed, compacted later
     bool paused = false;
