@@ -5,6 +5,10 @@
 // with a small tolerance so float sums of 1/30 land on the end exactly.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
+#include "engine/action/ActionPool.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -14,6 +18,13 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
+
+    // Actions come and go by the dozen every frame: their memory is recycled.
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return actionpool::tryAllocate(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
 
     virtual void startWithTarget(Node* target);
     virtual void stop();

@@ -3,15 +3,21 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/action/ActionPool.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 struct ActionEntry {
+    // Beyond the spare ones, entries come and go with bursts of moving pieces.
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
+
     Node* target;
     std::vector<Action*> actions;  // null = removed, compacted later
     bool paused = false;
     bool removed = false;
+    bool holes = false;  // some slot of actions is null
 };
 
 ActionManager::ActionManager() = default;
@@ -29,14 +35,18 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
     return findByKey(target);
 }
 
+// A walk rather than a map: only a second manager of a node and removeAction() get here,
+// and a map would cost an allocation for every node that starts moving.
 ActionManager::Entry* ActionManager::findByKey(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    if (!target) return nullptr;
+    for (const auto& e : entries_) {
+        if (e->target == target && !e->removed) return e.get();
+    }
+    return nullptr;
 }
 
-// The entry leaves the map (its node is still retained by it, so still alive).
+// The entry is no longer found (its node is still retained by it, so still alive).
 void ActionManager::forget(Entry* e) {
-    byTarget_.erase(e->target);
     Node* n = e->target;
     --n->actionManagers_;
     if (n->actionOwner_ == this) {
@@ -60,7 +70,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         e->removed = false;
         target->retain();
-        byTarget_[target] = e;
         if (target->actionManagers_++ == 0) {
             target->actionOwner_ = this;
             target->actionEntry_ = e;
@@ -94,8 +103,26 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     }
     e->removed = true;
     forget(e);
+    if (!needsCompact_ && !updating_) {
+        // Nothing else waits to be compacted (a node cleaned up between frames): drop this
+        // entry alone, as compact() would, without walking every other.
+        drop(e);
+        return;
+    }
     needsCompact_ = true;
     compact();
+}
+
+void ActionManager::drop(Entry* e) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [e](const auto& p) { return p.get() == e; });
+    Node* n = e->target;
+    if (spare_.size() < kSpareEntries) {
+        e->actions.clear();
+        e->holes = false;
+        spare_.push_back(std::move(*it));
+    }
+    entries_.erase(it);  // frees the entry when it was not kept
+    n->release();        // last: freeing the node may call back into this manager
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -106,6 +133,7 @@ void ActionManager::removeAction(Action* action) {
     for (Action*& a : e->actions) {
         if (a == action) {
             a = nullptr;
+            e->holes = true;
             needsCompact_ = true;
             action->stop();
             action->release();
@@ -121,6 +149,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
         if (a && a->getTag() == tag) {
             Action* dead = a;
             a = nullptr;
+            e->holes = true;
             needsCompact_ = true;
             dead->stop();
             dead->release();
@@ -155,13 +184,19 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::compact() {
     if (updating_ || !needsCompact_) return;
     needsCompact_ = false;
+    bool anyRemoved = false;
     for (auto& e : entries_) {
-        std::erase(e->actions, nullptr);
-        if (e->actions.empty() && !e->removed) {
-            e->removed = true;
-            forget(e.get());
+        if (e->holes) {
+            std::erase(e->actions, nullptr);
+            e->holes = false;
+            if (e->actions.empty() && !e->removed) {
+                e->removed = true;
+                forget(e.get());
+            }
         }
+        anyRemoved = anyRemoved || e->removed;
     }
+    if (!anyRemoved) return;
     // Release targets last: freeing a node may call back into this manager. Entries are
     // kept for reuse: pieces start and end actions every step.
     dropped_.clear();
@@ -170,6 +205,7 @@ void ActionManager::compact() {
         dropped_.push_back(e->target);
         if (spare_.size() < kSpareEntries) {
             e->actions.clear();
+            e->holes = false;
             spare_.push_back(std::move(e));
         } else {
             e.reset();
@@ -198,6 +234,7 @@ void ActionManager::update(float dt) {
             a->step(dt);
             if (e->actions[j] == a && a->isDone()) {
                 e->actions[j] = nullptr;
+                e->holes = true;
                 needsCompact_ = true;
                 a->stop();
                 a->release();

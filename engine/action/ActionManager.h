@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -38,9 +37,11 @@ private:
     using Entry = ActionEntry;
     // Reads the node's own record first; `target` must be alive.
     Entry* find(const Node* target) const;
-    // The map alone: for a node that may have been freed since.
+    // Compares pointers only: for a node that may have been freed since.
     Entry* findByKey(const Node* target) const;
     void forget(Entry* e);
+    // Takes one removed entry out of the list and releases its node.
+    void drop(Entry* e);
     void compact();
 
     static constexpr size_t kSpareEntries = 64;
@@ -48,7 +49,6 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Entry>> spare_;  // emptied entries kept for reuse
     std::vector<Node*> dropped_;                 // compact()'s scratch list
-    std::unordered_map<const Node*, Entry*> byTarget_;
     bool updating_ = false;
     bool needsCompact_ = false;  // an action slot was emptied or an entry removed
 };

@@ -56,11 +56,14 @@ bool Sequence::init(std::initializer_list<FiniteTimeAction*> actions) {
 
 bool Sequence::initParts(FiniteTimeAction* const* actions, size_t count) {
     if (!checkParts("Sequence", actions, count)) return false;
-    parts_.reserve(count);
+    if (!parts_.reset(count)) {
+        log("Sequence: out of memory");
+        return false;
+    }
     float end = 0;
     for (size_t i = 0; i < count; ++i) {
         end += actions[i]->getDuration();
-        parts_.push_back({RefPtr<FiniteTimeAction>(actions[i]), end});
+        parts_[i] = {RefPtr<FiniteTimeAction>(actions[i]), end};
     }
     return initWithDuration(end);
 }
@@ -113,10 +116,13 @@ bool Spawn::init(std::initializer_list<FiniteTimeAction*> actions) { return init
 
 bool Spawn::initParts(FiniteTimeAction* const* actions, size_t count) {
     if (!checkParts("Spawn", actions, count)) return false;
-    parts_.reserve(count);
+    if (!parts_.reset(count)) {
+        log("Spawn: out of memory");
+        return false;
+    }
     float longest = 0;
     for (size_t i = 0; i < count; ++i) {
-        parts_.push_back({RefPtr<FiniteTimeAction>(actions[i]), false});
+        parts_[i] = {RefPtr<FiniteTimeAction>(actions[i]), false};
         longest = std::max(longest, actions[i]->getDuration());
     }
     return initWithDuration(longest);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
+#include "engine/action/ActionPool.h"
 
 namespace engine {
 
@@ -43,12 +44,11 @@ public:
 private:
     struct Part {
         RefPtr<FiniteTimeAction> action;
-        float end;  // in seconds from the start
+        float end = 0;  // in seconds from the start
     };
     bool initParts(FiniteTimeAction* const* actions, size_t count);
 
-    // One allocation per sequence: a piece makes several every step.
-    std::vector<Part> parts_;
+    actionpool::PooledArray<Part> parts_;
     size_t current_ = 0;
     bool currentRunning_ = false;
 };
@@ -69,11 +69,11 @@ public:
 private:
     struct Part {
         RefPtr<FiniteTimeAction> action;
-        bool running;
+        bool running = false;
     };
     bool initParts(FiniteTimeAction* const* actions, size_t count);
 
-    std::vector<Part> parts_;
+    actionpool::PooledArray<Part> parts_;
 };
 
 // Runs the action `times` times in a row, restarting it for every run (so a MoveBy moves

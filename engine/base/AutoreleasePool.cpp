@@ -6,10 +6,7 @@
 
 namespace engine {
 
-AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
-}
+constinit AutoreleasePool AutoreleasePool::pool_;
 
 void AutoreleasePool::drain() {
     draining_.swap(objects_);

@@ -10,7 +10,8 @@ class Ref;
 
 class AutoreleasePool {
 public:
-    static AutoreleasePool& instance();
+    // Inline and without a guard: every create() comes through here.
+    static AutoreleasePool& instance() { return pool_; }
     void add(Ref* obj) { objects_.push_back(obj); }
     // Releases every pooled reference; objects autoreleased while draining wait for the next drain.
     void drain();
@@ -18,6 +19,10 @@ public:
     size_t size() const { return objects_.size(); }
 
 private:
+    constexpr AutoreleasePool() = default;
+
+    // Constant-initialised, so it exists before any other static and outlives them all.
+    static AutoreleasePool pool_;
     std::vector<Ref*> objects_;
     std::vector<Ref*> draining_;
 };

@@ -39,7 +39,10 @@ private:
     // Bumped by every remove(): while it stays put, every hook of run()'s copy is still
     // registered and needs no look-up.
     std::atomic<uint64_t> removals_{0};
-    std::vector<Entry> scratch_;  // run()'s copy, kept to spare an allocation per frame
+    std::atomic<uint64_t> version_{0};  // bumped by every add() and remove()
+    // run()'s copy of hooks_ as of scratchVersion_; main thread only.
+    std::vector<Entry> scratch_;
+    uint64_t scratchVersion_ = ~uint64_t{0};
     bool running_ = false;
 };
 

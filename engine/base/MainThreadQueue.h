@@ -2,6 +2,7 @@
 // Workers post closures; the director runs them at the start of the next frame.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
+    std::atomic<bool> nonEmpty_{false};  // pending_ may hold something
 };
 
 }  // namespace engine

@@ -1,18 +1,11 @@
 #include "engine/base/Ref.h"
 
-#include <cassert>
-
 #include "engine/base/AutoreleasePool.h"
 
 namespace engine {
 
 Ref::~Ref() {
     if (alive_) *alive_ = false;
-}
-
-void Ref::release() {
-    assert(refCount_ > 0);
-    if (--refCount_ == 0) delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -8,6 +8,7 @@
 // the object owns a shared liveness flag that it clears in its destructor.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <new>
 #include <utility>
@@ -20,7 +21,10 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++refCount_; }
-    void release();
+    void release() {
+        assert(refCount_ > 0);
+        if (--refCount_ == 0) delete this;
+    }
     // Hands one reference to the current autorelease pool; returns this.
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }

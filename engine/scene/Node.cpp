@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NearlySorted.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
@@ -69,7 +70,7 @@ void Node::insertChild(Node* child, int z) {
 void Node::sortChildren() const {
     if (!reorderDirty_) return;
     auto& kids = const_cast<std::vector<Node*>&>(children_);
-    std::stable_sort(kids.begin(), kids.end(), [](const Node* a, const Node* b) {
+    sortNearlySorted(kids.begin(), kids.end(), [](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->orderOfArrival_ < b->orderOfArrival_;
     });
     reorderDirty_ = false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/ActionPool.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -32,6 +33,13 @@ public:
 
     static Node* create();
     virtual bool init();
+
+    // Effects and pop-ups come and go every few frames: their memory is recycled like actions'.
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return actionpool::tryAllocate(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
 
     // --- tree ---
     virtual void addChild(Node* child);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/NearlySorted.h"
+
 namespace engine {
 
 struct Scheduler::UpdateEntry {
@@ -9,6 +11,9 @@ struct Scheduler::UpdateEntry {
     int priority;
     uint64_t order;
     Callback fn;
+    Callback next;   // a replacement that came while fn was running
+    int calling = 0;  // fn is running (nested runs count)
+    bool hasNext = false;
     bool removed = false;
     bool fresh = true;  // added during this update: first runs next update
 };
@@ -34,14 +39,19 @@ void Scheduler::scheduleUpdate(const Ref* target, int priority, bool paused, Cal
     for (auto& u : updates_) {
         if (u->target == target && !u->removed) {
             u->priority = priority;
-            u->fn = std::move(fn);
+            if (u->calling) {
+                u->next = std::move(fn);  // the running one must not be destroyed under itself
+                u->hasNext = true;
+            } else {
+                u->fn = std::move(fn);
+            }
             updatesUnsorted_ = true;
             return;
         }
     }
     if (paused) paused_.insert(target);
     updates_.push_back(std::make_unique<UpdateEntry>(UpdateEntry{target, priority, order_++, std::move(fn)}));
-    updates_.back()->fresh = updating_;
+    updates_.back()->fresh = updating_ > 0;
     updatesUnsorted_ = true;
 }
 
@@ -65,7 +75,7 @@ void Scheduler::schedule(Callback fn, const Ref* target, const std::string& key,
     if (paused) paused_.insert(target);
     auto t = std::make_unique<Timer>(Timer{target, key, std::move(fn), interval, delay, repeat});
     t->useDelay = delay > 0;
-    t->fresh = updating_;
+    t->fresh = updating_ > 0;
     timers_.push_back(std::move(t));
 }
 
@@ -83,15 +93,22 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
                        [&](const auto& t) { return t->target == target && t->key == key && !t->removed; });
 }
 
+// Every node runs this when it is cleaned up and again when it is freed; most have nothing
+// scheduled, and then the lists are left alone.
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
     for (auto& t : timers_) {
-        if (t->target == target) t->removed = true;
+        if (t->target == target && !t->removed) {
+            t->removed = true;
+            needsCompact_ = true;
+        }
     }
     for (auto& u : updates_) {
-        if (u->target == target) u->removed = true;
+        if (u->target == target && !u->removed) {
+            u->removed = true;
+            needsCompact_ = true;
+        }
     }
     paused_.erase(target);
-    needsCompact_ = true;
 }
 
 void Scheduler::unscheduleAll() {
@@ -103,7 +120,7 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::pauseTarget(const Ref* target) { paused_.insert(target); }
 void Scheduler::resumeTarget(const Ref* target) { paused_.erase(target); }
-bool Scheduler::isTargetPaused(const Ref* target) const { return paused_.count(target) != 0; }
+bool Scheduler::isTargetPaused(const Ref* target) const { return paused_.contains(target); }
 
 void Scheduler::compact() {
     if (!needsCompact_ || updating_) return;
@@ -116,23 +133,30 @@ void Scheduler::update(float dt) {
     dt *= timeScale_;
     compact();
     if (updatesUnsorted_) {
-        std::stable_sort(updates_.begin(), updates_.end(), [](const auto& a, const auto& b) {
+        sortNearlySorted(updates_.begin(), updates_.end(), [](const auto& a, const auto& b) {
             return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
         });
         updatesUnsorted_ = false;
     }
-    updating_ = true;
-    // Index loops: callbacks may append entries (which wait for the next update).
+    ++updating_;
+    // Index loops: callbacks may append entries (which wait for the next update). Entries
+    // are not freed while an update runs (compact() waits), so a call-back is called in
+    // place: a timer's is never replaced, an update's replacement waits until it returns.
     for (size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry* u = updates_[i].get();
         if (u->fresh) continue;
-        if (u->removed || paused_.count(u->target)) continue;
-        Callback fn = u->fn;  // the entry may be replaced while it runs
-        fn(dt);
+        if (u->removed || paused_.contains(u->target)) continue;
+        ++u->calling;
+        u->fn(dt);
+        if (--u->calling == 0 && u->hasNext) {
+            u->fn = std::move(u->next);
+            u->next = nullptr;
+            u->hasNext = false;
+        }
     }
     for (size_t i = 0; i < timers_.size(); ++i) {
         Timer* t = timers_[i].get();
-        if (t->fresh || t->removed || paused_.count(t->target)) continue;
+        if (t->fresh || t->removed || paused_.contains(t->target)) continue;
         t->elapsed += dt;
         bool fire = false;
         if (t->useDelay) {
@@ -153,12 +177,11 @@ void Scheduler::update(float dt) {
             t->removed = true;
             needsCompact_ = true;
         }
-        Callback fn = t->fn;
-        fn(t->interval > 0 ? t->interval : dt);
+        t->fn(t->interval > 0 ? t->interval : dt);
     }
     for (auto& u : updates_) u->fresh = false;
     for (auto& t : timers_) t->fresh = false;
-    updating_ = false;
+    --updating_;
     compact();
 }
 

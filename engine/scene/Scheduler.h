@@ -9,8 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include "engine/scene/PointerSet.h"
 
 namespace engine {
 
@@ -54,10 +55,10 @@ private:
 
     std::vector<std::unique_ptr<UpdateEntry>> updates_;
     std::vector<std::unique_ptr<Timer>> timers_;
-    std::unordered_set<const Ref*> paused_;
+    PointerSet paused_;
     uint64_t order_ = 0;
     float timeScale_ = 1;
-    bool updating_ = false;
+    int updating_ = 0;  // depth of update() calls in progress
     bool needsCompact_ = false;
     bool updatesUnsorted_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 using engine::FrameHooks;
 
@@ -36,4 +37,23 @@ TEST(FrameHooks, RunInOrderAndChangesDuringARunTakeEffectAsDocumented) {
     hooks.remove(first);
     hooks.remove(late);
     EXPECT_EQ(hooks.size(), before);
+}
+
+// A run keeps its copy of the hooks for the next run while nothing changes: a hook added or
+// removed between runs (here from another thread) must still be seen by the next run.
+TEST(FrameHooks, ChangesBetweenRunsAreSeenByTheNextRun) {
+    FrameHooks& hooks = FrameHooks::instance();
+    std::string trace;
+    FrameHooks::Id a = hooks.add([&] { trace += 'a'; });
+    hooks.run();
+    hooks.run();
+    FrameHooks::Id b = 0;
+    std::thread([&] { b = hooks.add([&] { trace += 'b'; }); }).join();
+    hooks.run();
+    std::thread([&] { hooks.remove(a); }).join();
+    hooks.run();
+    hooks.run();
+    hooks.remove(b);
+    hooks.run();
+    EXPECT_EQ(trace, "aaabbb");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "SceneTestSupport.h"
 #include "engine/base/Ref.h"
@@ -149,6 +151,24 @@ TEST_F(SceneTest, UpdatesRunByPriorityAndMayUnscheduleThemselves) {
     });
     frames(2);
     EXPECT_EQ(order, (std::vector<int>{-1, 5, 5}));
+}
+
+// An update that schedules a new update for its own target replaces itself from the next
+// frame on; the running call-back is not destroyed under itself (its captures are read
+// after the replacement: the sanitizer build would catch a use after free).
+TEST_F(SceneTest, AnUpdateReplacedFromInsideItselfFinishesAndHandsOver) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<std::string> calls;
+    engine::Scheduler* s = director->getScheduler();
+    const std::string first = "first, long enough to live outside the small-object buffer";
+    s->scheduleUpdate(n, 0, false, [&, first](float) {
+        s->scheduleUpdate(n, 0, false, [&](float) { calls.push_back("second"); });
+        calls.push_back(first);
+    });
+    frames(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{first, "second", "second"}));
+    s->unscheduleUpdate(n);
 }
 
 TEST_F(SceneTest, DestroyedNodeLeavesNoDanglingTimer) {

@@ -1,0 +1,67 @@
+// Recycled memory for actions, their part lists and nodes.
+//
+// A falling piece makes a sequence of call-backs, eases and moves every step and drops it
+// a few frames later, so the general heap sees bursts of small objects of a handful of
+// sizes. Freed blocks are kept per 16-byte size class and handed out again, newest first,
+// before new memory is carved; blocks above kMaxPooled bytes go to the heap.
+//
+// The lists are per thread, so an action made or freed off the main thread is safe (its
+// block simply joins that thread's list); carved memory is kept for the life of the process.
+// Under AddressSanitizer everything goes to the heap, so use-after-free stays visible.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace engine::actionpool {
+
+inline constexpr std::size_t kGranule = 16;
+inline constexpr std::size_t kMaxPooled = 512;
+
+// Never null: throws std::bad_alloc like operator new.
+void* allocate(std::size_t size);
+// Null when out of memory.
+void* tryAllocate(std::size_t size) noexcept;
+// `size` must be the size that was asked for.
+void deallocate(void* p, std::size_t size) noexcept;
+
+// Whether blocks are recycled in this build (not under AddressSanitizer).
+bool recycles();
+
+// A fixed-length array in recycled memory, for the parts of a sequence or spawn (a vector
+// would be one more trip to the heap per action).
+template <class T>
+class PooledArray {
+    static_assert(alignof(T) <= kGranule);
+
+public:
+    PooledArray() = default;
+    PooledArray(const PooledArray&) = delete;
+    PooledArray& operator=(const PooledArray&) = delete;
+    ~PooledArray() { reset(0); }
+
+    // Replaces the contents with n default-made elements; false (and empty) when out of memory.
+    bool reset(std::size_t n) noexcept {
+        for (std::size_t i = size_; i-- > 0;) data_[i].~T();
+        if (data_) deallocate(data_, size_ * sizeof(T));
+        data_ = nullptr;
+        size_ = 0;
+        if (n == 0) return true;
+        void* p = tryAllocate(n * sizeof(T));
+        if (!p) return false;
+        data_ = static_cast<T*>(p);
+        for (; size_ < n; ++size_) new (data_ + size_) T();
+        return true;
+    }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+
+private:
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace engine::actionpool
