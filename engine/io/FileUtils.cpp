@@ -5,8 +5,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 
@@ -71,6 +75,34 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// Listings outlive this object: every service reset (each simulator session, each test)
+// makes a new one, and reading the same asset directories again was a good part of a
+// level's start. A kept listing is used again only while its directory is provably
+// unchanged: same directory (device and inode), same modification and change times, and
+// those times were already older than any file system's timestamp step when the listing
+// was read, so a change made in the same tick as an earlier one cannot go unseen.
+struct KeptListing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    bool settled = false;  // the times were old enough to be trusted
+    std::shared_ptr<const std::unordered_set<std::string>> files;
+};
+
+constexpr time_t kTimestampStepSeconds = 2;
+
+std::mutex& keptMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<std::string, KeptListing>& keptListings() {
+    static auto* kept = new std::unordered_map<std::string, KeptListing>();
+    return *kept;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 // The directory entry itself must reach the disk too, or the rename can be lost.
 void syncDirectory(const std::string& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -115,14 +147,57 @@ std::unordered_set<std::string> FileUtils::readListing(const std::string& dir) {
     return files;
 }
 
+FileUtils::Listing FileUtils::listing(const std::string& dir) {
+    struct stat st {};
+    bool known = ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0;
+    // An absolute key: the working directory may change between two objects.
+    std::string key = dir;
+    if (dir.empty() || dir[0] != '/') {
+        std::error_code ec;
+        key = fs::current_path(ec).string() + "/" + dir;
+    }
+    std::lock_guard<std::mutex> lock(keptMutex());
+    auto& kept = keptListings();
+    if (!known) {
+        kept.erase(key);
+        return std::make_shared<const std::unordered_set<std::string>>();
+    }
+    auto it = kept.find(key);
+    if (it != kept.end() && it->second.settled && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        sameTime(it->second.mtime, st.st_mtim) && sameTime(it->second.ctime, st.st_ctim))
+        return it->second.files;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    KeptListing fresh;
+    fresh.dev = st.st_dev;
+    fresh.ino = st.st_ino;
+    fresh.mtime = st.st_mtim;
+    fresh.ctime = st.st_ctim;
+    fresh.settled = now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) > kTimestampStepSeconds;
+    fresh.files = std::make_shared<const std::unordered_set<std::string>>(readListing(dir));
+    Listing files = fresh.files;
+    kept.insert_or_assign(key, std::move(fresh));
+    return files;
+}
+
+void FileUtils::forgetKeptListing(const std::string& dir) {
+    std::string key = dir;
+    if (dir.empty() || dir[0] != '/') {
+        std::error_code ec;
+        key = fs::current_path(ec).string() + "/" + dir;
+    }
+    std::lock_guard<std::mutex> lock(keptMutex());
+    keptListings().erase(key);
+}
+
 bool FileUtils::listedAsFile(const std::string& path) const {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     std::lock_guard<std::mutex> lock(cacheMutex_);
     auto it = listings_.find(dir);
-    if (it == listings_.end()) it = listings_.emplace(dir, readListing(dir)).first;
-    return it->second.count(leaf) != 0;
+    if (it == listings_.end()) it = listings_.emplace(dir, listing(dir)).first;
+    return it->second->count(leaf) != 0;
 }
 
 std::string FileUtils::searchFile(const std::string& name) const {
@@ -160,7 +235,9 @@ std::string FileUtils::findFile(const std::string& name) const {
 void FileUtils::forget(const std::string& name) const {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     fullPathCache_.erase(name);
-    listings_.clear();  // the file went after its directory was read
+    // The file went after its directory was read: no listing read before is trusted.
+    for (const auto& [dir, files] : listings_) forgetKeptListing(dir);
+    listings_.clear();
 }
 
 void FileUtils::purgeCachedEntries() { dropCache(); }
