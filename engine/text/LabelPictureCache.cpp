@@ -58,6 +58,17 @@ void LabelPictureCache::evictOne() {
     lru_.pop_back();
 }
 
+const LabelPictureCache::Measurement* LabelPictureCache::measurement(const LabelPictureKey& key) const {
+    auto it = measurements_.find(key);
+    return it == measurements_.end() ? nullptr : &it->second;
+}
+
+void LabelPictureCache::remember(const LabelPictureKey& key, const Measurement& m) {
+    // Plenty for a game's texts; a run that makes endless new ones starts over.
+    if (measurements_.size() >= kMaxMeasurements) measurements_.clear();
+    measurements_.insert_or_assign(key, m);
+}
+
 void LabelPictureCache::clear() {
     map_.clear();
     lru_.clear();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "../render/RenderTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
@@ -317,6 +318,59 @@ TEST_F(LabelTTFTest, MeasuredOnlyLabelsHaveTheSizesOfDrawnOnes) {
         EXPECT_EQ(m->getContentSize(), d->getContentSize());
         EXPECT_FALSE(d->pixels().empty());
         EXPECT_TRUE(m->pixels().empty()) << "a renderer that draws nothing needs no pixels";
+    }
+}
+
+// A purge (every service reset) drops the pictures; what measured-only labels measured is
+// kept, and must still answer each key with its own size, never with another's and never
+// with pixels for a label that draws.
+TEST_F(LabelTTFTest, MeasurementsOutliveAPurgeAndPicturesDoNot) {
+    struct Case {
+        const char* text;
+        float size;
+        float stroke;
+        Size box;
+    } cases[] = {
+        {"120", 30, 0, Size(0, 0)},   {"120", 31, 0, Size(0, 0)},  {"120", 30, 2, Size(0, 0)},
+        {"120", 30, 0, Size(100, 0)}, {"1200", 30, 0, Size(0, 0)}, {"", 30, 0, Size(50, 20)},
+    };
+    auto make = [&](const Case& c, bool sizesOnly) {
+        TextureCache::setSizesOnly(sizesOnly);
+        LabelTTF* l = LabelTTF::create(c.text, font, c.size, c.box);
+        if (c.stroke > 0) l->enableStroke(Color3B{0, 0, 0}, c.stroke);
+        TextureCache::setSizesOnly(false);
+        return l;
+    };
+    std::vector<Size> drawn;
+    std::vector<WeakRef<Texture2D>> measuredPictures;
+    for (const Case& c : cases) {
+        drawn.push_back(make(c, false)->getContentSize());
+        LabelTTF* m = make(c, true);
+        EXPECT_EQ(m->getContentSize(), drawn.back()) << c.text << " " << c.size;
+        measuredPictures.emplace_back(m->getTexture());
+    }
+    AutoreleasePool::instance().drain();
+    LabelPictureCache::purge();
+    EXPECT_EQ(LabelPictureCache::instance().size(), 0u);
+    EXPECT_GE(LabelPictureCache::instance().measurementCount(), std::size(cases));
+    for (const WeakRef<Texture2D>& t : measuredPictures) EXPECT_TRUE(t.expired()) << "no picture outlives a purge";
+
+    for (size_t i = std::size(cases); i-- > 0;) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size));
+        LabelTTF* m = make(c, true);
+        EXPECT_EQ(m->getContentSize(), drawn[i]);
+        if (*c.text == '\0') {
+            EXPECT_EQ(m->getTexture(), nullptr);
+            continue;
+        }
+        ASSERT_NE(m->getTexture(), nullptr);
+        EXPECT_EQ(m->getTexture()->getContentSize(), drawn[i]);
+        EXPECT_TRUE(m->getTexture()->pixels().empty());
+        LabelTTF* d = make(c, false);
+        EXPECT_EQ(d->getContentSize(), drawn[i]);
+        ASSERT_NE(d->getTexture(), nullptr);
+        EXPECT_FALSE(d->getTexture()->pixels().empty()) << "a drawing label gets its pixels after a purge";
     }
 }
 
