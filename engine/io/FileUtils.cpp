@@ -9,7 +9,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +77,11 @@ bool writeAll(int fd, const char* data, size_t size) {
 // Listings outlive this object: every service reset (each simulator session, each test)
 // makes a new one, and reading the same asset directories again was a good part of a
 // level's start. A kept listing is used again only while its directory is provably
-// unchanged: same directory (device and inode), same modification and change times, and
-// those times were already older than any file system's timestamp step when the listing
-// was read, so a change made in the same tick as an earlier one cannot go unseen.
+// unchanged: same directory (device and inode), same modification and change times (an
+// entry added or removed sets both to the present; the change time also catches a
+// modification time put back, as archivers do), and the modification time was already
+// older than any file system's timestamp step when the listing was read, so a change made
+// in the same tick as the one before it cannot go unseen.
 struct KeptListing {
     dev_t dev = 0;
     ino_t ino = 0;
@@ -173,7 +174,7 @@ FileUtils::Listing FileUtils::listing(const std::string& dir) {
     fresh.ino = st.st_ino;
     fresh.mtime = st.st_mtim;
     fresh.ctime = st.st_ctim;
-    fresh.settled = now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) > kTimestampStepSeconds;
+    fresh.settled = now.tv_sec - st.st_mtim.tv_sec > kTimestampStepSeconds;
     fresh.files = std::make_shared<const std::unordered_set<std::string>>(readListing(dir));
     Listing files = fresh.files;
     kept.insert_or_assign(key, std::move(fresh));
