@@ -1,6 +1,7 @@
 #include "engine/text/LabelPictureCache.h"
 
 #include <functional>
+#include <iterator>
 
 #include "engine/render/Texture2D.h"
 
@@ -27,7 +28,20 @@ LabelPictureCache& LabelPictureCache::instance() {
     return cache;
 }
 
-void LabelPictureCache::purge() { instance().clear(); }
+void LabelPictureCache::purge() {
+    LabelPictureCache& cache = instance();
+    for (auto it = cache.lru_.begin(); it != cache.lru_.end();) {
+        auto next = std::next(it);
+        if (!it->key.sizesOnly) cache.erase(it);
+        it = next;
+    }
+}
+
+void LabelPictureCache::erase(std::list<Entry>::iterator it) {
+    bytes_ -= it->bytes;
+    map_.erase(it->key);
+    lru_.erase(it);
+}
 
 const LabelPicture* LabelPictureCache::find(const LabelPictureKey& key) {
     auto it = map_.find(key);
@@ -51,23 +65,7 @@ void LabelPictureCache::insert(const LabelPictureKey& key, LabelPicture picture)
     bytes_ += bytes;
 }
 
-void LabelPictureCache::evictOne() {
-    Entry& last = lru_.back();
-    bytes_ -= last.bytes;
-    map_.erase(last.key);
-    lru_.pop_back();
-}
-
-const LabelPictureCache::Measurement* LabelPictureCache::measurement(const LabelPictureKey& key) const {
-    auto it = measurements_.find(key);
-    return it == measurements_.end() ? nullptr : &it->second;
-}
-
-void LabelPictureCache::remember(const LabelPictureKey& key, const Measurement& m) {
-    // Plenty for a game's texts; a run that makes endless new ones starts over.
-    if (measurements_.size() >= kMaxMeasurements) measurements_.clear();
-    measurements_.insert_or_assign(key, m);
-}
+void LabelPictureCache::evictOne() { erase(std::prev(lru_.end())); }
 
 void LabelPictureCache::clear() {
     map_.clear();

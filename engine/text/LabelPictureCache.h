@@ -9,12 +9,13 @@
 //
 // Bounded by entry count and pixel bytes, least recently used first out; a label still
 // showing an evicted picture keeps its texture alive through its own reference. Main
-// thread only, like all drawing; resetServices() empties it of pictures.
+// thread only, like all drawing.
 //
-// Measurements (what a measured-only picture is: a size, or no picture at all) are kept
-// apart and survive the purge: they depend only on the font file, which does not change
-// while the process runs, and on the key, never on a renderer or a texture. Every level
-// session measured its HUD and popup texts again without them.
+// resetServices() purges it of every picture with pixels. Measured-only pictures stay: they
+// are a size and a texture without pixels that no renderer ever uploads (only a renderer
+// that draws nothing asks for them), and they depend only on the key and the font file,
+// which does not change while the process runs. Every level session measured its HUD,
+// popup and score texts again without them.
 #pragma once
 
 #include <cstddef>
@@ -52,28 +53,16 @@ public:
     static constexpr size_t kMaxEntries = 384;
     static constexpr size_t kMaxBytes = 32u << 20;
 
-    static constexpr size_t kMaxMeasurements = 4096;
-
     static LabelPictureCache& instance();
-    // Drops every picture of the process-wide cache (measurements stay); resetServices()
-    // calls it.
+    // Drops every picture with pixels (measured-only ones stay); resetServices() calls it.
     static void purge();
 
     // Null on a miss; a hit becomes the most recently used entry.
     const LabelPicture* find(const LabelPictureKey& key);
     // A picture larger than the whole byte budget is not kept.
     void insert(const LabelPictureKey& key, LabelPicture picture);
+    // Drops every picture, measured-only ones too.
     void clear();
-
-    // What a measured-only key measured before (even before a purge); null when unknown.
-    struct Measurement {
-        Size size;
-        bool picture = false;  // false: the text makes no picture (empty text, unusable font)
-    };
-    const Measurement* measurement(const LabelPictureKey& key) const;
-    void remember(const LabelPictureKey& key, const Measurement& m);
-    void forgetMeasurements() { measurements_.clear(); }
-    size_t measurementCount() const { return measurements_.size(); }
 
     size_t size() const { return map_.size(); }
     size_t bytes() const { return bytes_; }
@@ -88,11 +77,11 @@ private:
         size_t bytes;
     };
     void evictOne();
+    void erase(std::list<Entry>::iterator it);
 
     std::list<Entry> lru_;  // most recent first
     std::unordered_map<LabelPictureKey, std::list<Entry>::iterator, Hash> map_;
     size_t bytes_ = 0;
-    std::unordered_map<LabelPictureKey, Measurement, Hash> measurements_;
 };
 
 }  // namespace engine

@@ -233,17 +233,7 @@ void LabelTTF::render() {
         setTextureRect(Rect(Vec2(), hit->size));
         return;
     }
-    LabelPicture made;
-    const LabelPictureCache::Measurement* known = key.sizesOnly ? cache.measurement(key) : nullptr;
-    if (known) {
-        made.size = known->size;
-        if (known->picture)
-            made.texture = Texture2D::createWithDecoded({}, static_cast<int>(known->size.width),
-                                                        static_cast<int>(known->size.height), "");
-    } else {
-        made = makePicture(key);
-        if (key.sizesOnly) cache.remember(key, {made.size, made.texture.get() != nullptr});
-    }
+    LabelPicture made = makePicture(key);
     // Set before the cache may drop it (a picture larger than the whole budget).
     setTexture(made.texture.get());
     setTextureRect(Rect(Vec2(), made.size));

@@ -321,9 +321,9 @@ TEST_F(LabelTTFTest, MeasuredOnlyLabelsHaveTheSizesOfDrawnOnes) {
     }
 }
 
-// A purge (every service reset) drops the pictures; what measured-only labels measured is
-// kept, and must still answer each key with its own size, never with another's and never
-// with pixels for a label that draws.
+// A purge (every service reset) drops the pictures with pixels; what measured-only labels
+// measured is kept, and must still answer each key with its own size, never with another's
+// and never with a measurement for a label that draws.
 TEST_F(LabelTTFTest, MeasurementsOutliveAPurgeAndPicturesDoNot) {
     struct Case {
         const char* text;
@@ -342,18 +342,22 @@ TEST_F(LabelTTFTest, MeasurementsOutliveAPurgeAndPicturesDoNot) {
         return l;
     };
     std::vector<Size> drawn;
-    std::vector<WeakRef<Texture2D>> measuredPictures;
+    std::vector<WeakRef<Texture2D>> drawnPictures, measuredPictures;
     for (const Case& c : cases) {
-        drawn.push_back(make(c, false)->getContentSize());
+        LabelTTF* d = make(c, false);
+        drawn.push_back(d->getContentSize());
+        drawnPictures.emplace_back(d->getTexture());
         LabelTTF* m = make(c, true);
         EXPECT_EQ(m->getContentSize(), drawn.back()) << c.text << " " << c.size;
         measuredPictures.emplace_back(m->getTexture());
     }
     AutoreleasePool::instance().drain();
     LabelPictureCache::purge();
-    EXPECT_EQ(LabelPictureCache::instance().size(), 0u);
-    EXPECT_GE(LabelPictureCache::instance().measurementCount(), std::size(cases));
-    for (const WeakRef<Texture2D>& t : measuredPictures) EXPECT_TRUE(t.expired()) << "no picture outlives a purge";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (*cases[i].text == '\0') continue;
+        EXPECT_TRUE(drawnPictures[i].expired()) << "no picture with pixels outlives a purge";
+        EXPECT_FALSE(measuredPictures[i].expired()) << "a measurement does";
+    }
 
     for (size_t i = std::size(cases); i-- > 0;) {
         const Case& c = cases[i];
@@ -364,13 +368,12 @@ TEST_F(LabelTTFTest, MeasurementsOutliveAPurgeAndPicturesDoNot) {
             EXPECT_EQ(m->getTexture(), nullptr);
             continue;
         }
-        ASSERT_NE(m->getTexture(), nullptr);
-        EXPECT_EQ(m->getTexture()->getContentSize(), drawn[i]);
+        EXPECT_EQ(m->getTexture(), measuredPictures[i].get());
         EXPECT_TRUE(m->getTexture()->pixels().empty());
         LabelTTF* d = make(c, false);
         EXPECT_EQ(d->getContentSize(), drawn[i]);
         ASSERT_NE(d->getTexture(), nullptr);
-        EXPECT_FALSE(d->getTexture()->pixels().empty()) << "a drawing label gets its pixels after a purge";
+        EXPECT_FALSE(d->getTexture()->pixels().empty()) << "a drawing label gets its pixels again";
     }
 }
 
