@@ -11,9 +11,9 @@ namespace {
 size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
 }  // namespace
 
-size_t LabelPictureCache::Hash::operator()(const LabelPictureKey& k) const {
-    size_t h = std::hash<std::string>{}(k.text);
-    h = mix(h, std::hash<std::string>{}(k.font));
+size_t LabelPictureCache::Hash::operator()(const LabelPictureKeyView& k) const {
+    size_t h = std::hash<std::string_view>{}(k.text);
+    h = mix(h, std::hash<std::string_view>{}(k.font));
     h = mix(h, static_cast<size_t>(k.points) | static_cast<size_t>(k.outline) << 16 |
                    static_cast<size_t>(k.hAlign) << 24 | static_cast<size_t>(k.vAlign) << 28 |
                    static_cast<size_t>(k.sizesOnly) << 31);
@@ -21,6 +21,12 @@ size_t LabelPictureCache::Hash::operator()(const LabelPictureKey& k) const {
                    static_cast<size_t>(k.stroke.b) << 16);
     return mix(h, static_cast<size_t>(static_cast<unsigned>(k.boxWidth)) << 32 ^
                       static_cast<size_t>(static_cast<unsigned>(k.boxHeight)));
+}
+
+bool LabelPictureCache::Equal::operator()(const LabelPictureKeyView& a, const LabelPictureKeyView& b) const {
+    return a.points == b.points && a.outline == b.outline && a.boxWidth == b.boxWidth && a.boxHeight == b.boxHeight &&
+           a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.sizesOnly == b.sizesOnly && a.stroke == b.stroke &&
+           a.text == b.text && a.font == b.font;
 }
 
 LabelPictureCache& LabelPictureCache::instance() {
@@ -43,7 +49,7 @@ void LabelPictureCache::erase(std::list<Entry>::iterator it) {
     lru_.erase(it);
 }
 
-const LabelPicture* LabelPictureCache::find(const LabelPictureKey& key) {
+const LabelPicture* LabelPictureCache::find(const LabelPictureKeyView& key) {
     auto it = map_.find(key);
     if (it == map_.end()) return nullptr;
     if (it->second != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->second);

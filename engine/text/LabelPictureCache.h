@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
@@ -43,6 +44,25 @@ struct LabelPictureKey {
     bool operator==(const LabelPictureKey&) const = default;
 };
 
+// The same fields over borrowed text, for a lookup that copies nothing.
+struct LabelPictureKeyView {
+    std::string_view font, text;
+    int points = 0, outline = 0;
+    Color3B stroke{0, 0, 0};
+    int boxWidth = 0, boxHeight = 0;
+    int hAlign = 0, vAlign = 0;
+    bool sizesOnly = false;
+
+    LabelPictureKeyView() = default;
+    LabelPictureKeyView(const LabelPictureKey& k)  // NOLINT: a key is its own view
+        : font(k.font), text(k.text), points(k.points), outline(k.outline), stroke(k.stroke), boxWidth(k.boxWidth),
+          boxHeight(k.boxHeight), hAlign(k.hAlign), vAlign(k.vAlign), sizesOnly(k.sizesOnly) {}
+    LabelPictureKey key() const {
+        return {std::string(font), std::string(text), points, outline, stroke, boxWidth, boxHeight, hAlign, vAlign,
+                sizesOnly};
+    }
+};
+
 struct LabelPicture {
     RefPtr<Texture2D> texture;  // null for an empty text or an unusable font
     Size size;                  // the label's content size
@@ -58,7 +78,7 @@ public:
     static void purge();
 
     // Null on a miss; a hit becomes the most recently used entry.
-    const LabelPicture* find(const LabelPictureKey& key);
+    const LabelPicture* find(const LabelPictureKeyView& key);
     // A picture larger than the whole byte budget is not kept.
     void insert(const LabelPictureKey& key, LabelPicture picture);
     // Drops every picture, measured-only ones too.
@@ -69,7 +89,13 @@ public:
 
 private:
     struct Hash {
-        size_t operator()(const LabelPictureKey& k) const;
+        using is_transparent = void;
+        size_t operator()(const LabelPictureKeyView& k) const;
+        size_t operator()(const LabelPictureKey& k) const { return (*this)(LabelPictureKeyView(k)); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(const LabelPictureKeyView& a, const LabelPictureKeyView& b) const;
     };
     struct Entry {
         LabelPictureKey key;
@@ -80,7 +106,7 @@ private:
     void erase(std::list<Entry>::iterator it);
 
     std::list<Entry> lru_;  // most recent first
-    std::unordered_map<LabelPictureKey, std::list<Entry>::iterator, Hash> map_;
+    std::unordered_map<LabelPictureKey, std::list<Entry>::iterator, Hash, Equal> map_;
     size_t bytes_ = 0;
 };
 
