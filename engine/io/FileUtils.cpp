@@ -1,5 +1,5 @@
-// File lookup and atomic writes. Reads use std::ifstream; the atomic write uses POSIX
-// calls because it needs fsync before the rename for the new content to be on disk.
+// File lookup and atomic writes, both through POSIX calls: reads in large blocks, and the
+// atomic write because it needs fsync before the rename for the new content to be on disk.
 #include "engine/io/FileUtils.h"
 
 #include <dirent.h>
@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 #include <unordered_map>
@@ -55,12 +53,39 @@ std::string defaultWritablePath() {
     return withSlash(base) + "pebblequest/";
 }
 
+// Sized by the file's length and read in large blocks: a level reads its map, its
+// properties and every sheet's plist, and a stream copied byte by byte cost more than the
+// parsing. On failure errno tells why.
 template <class Bytes>
 bool readWhole(const std::string& path, Bytes& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
+    // The length is a hint: a file that grows or shrinks meanwhile is read to its end.
+    size_t used = 0;
+    out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + used, out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    out.resize(used);
+    ::close(fd);
+    return true;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
