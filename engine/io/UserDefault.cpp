@@ -171,8 +171,12 @@ struct UserDefault::Db {
     int create() {
         sqlite3_busy_timeout(handle, 2000);
         int rc = sqlite3_exec(handle, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = useWriteAheadLog();
+        bool wal = false;
+        if (rc == SQLITE_OK) rc = useWriteAheadLog(wal);
         if (rc == SQLITE_OK) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
+        // Without the log, real data goes through a rollback journal on disk, never one
+        // kept in memory.
+        if (rc == SQLITE_OK && !wal) rc = sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = prepareStatements();
         if (rc != SQLITE_OK && error.empty()) error = sqlite3_errmsg(handle);
@@ -223,7 +227,8 @@ struct UserDefault::Db {
             return kForeignDatabase;
         }
         if (rc == SQLITE_OK && !haveTable && isEmpty()) return create();
-        if (rc == SQLITE_OK) rc = useWriteAheadLog();
+        bool wal = false;
+        if (rc == SQLITE_OK) rc = useWriteAheadLog(wal);
         if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         // Another program's database without a table of our name gets ours beside its own.
         if (rc == SQLITE_OK && !haveTable) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
@@ -235,14 +240,17 @@ struct UserDefault::Db {
     bool isEmpty() { return firstText(handle, "PRAGMA page_count") == "0"; }
 
     // A file system without shared memory keeps the rollback journal: slower, still safe.
-    int useWriteAheadLog() {
+    // `wal` tells whether the log is in use.
+    int useWriteAheadLog(bool& wal) {
+        wal = false;
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(handle, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
                 const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                if (!mode || std::string(mode) != "wal") {
+                wal = mode && std::string(mode) == "wal";
+                if (!wal) {
                     engine::log("UserDefault: the store keeps journal mode \"%s\" (no write-ahead log here)",
                                 mode ? mode : "");
                 }
