@@ -216,10 +216,7 @@ void FileUtils::forgetKeptListing(const std::string& dir) {
     keptListings().erase(key);
 }
 
-bool FileUtils::listedAsFile(const std::string& path) const {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+bool FileUtils::listedAsFile(const std::string& dir, const std::string& leaf) const {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     auto it = listings_.find(dir);
     if (it == listings_.end()) it = listings_.emplace(dir, listing(dir)).first;
@@ -229,10 +226,13 @@ bool FileUtils::listedAsFile(const std::string& path) const {
 std::string FileUtils::searchFile(const std::string& name) const {
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     // A level asks for a hundred pictures: each search path's directories are read once
-    // rather than a stat made per name and path.
+    // rather than a stat made per name and path. The name is split once into the
+    // directories it names and its last part.
+    size_t slash = name.rfind('/');
+    std::string sub = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
     for (const auto& dir : searchPaths_) {
-        std::string candidate = dir + name;
-        if (listedAsFile(candidate)) return candidate;
+        if (sub.empty() ? listedAsFile(dir, leaf) : listedAsFile(dir + sub, leaf)) return dir + name;
     }
     // In no listing: a file made since its directory was read is still found.
     for (const auto& dir : searchPaths_) {

@@ -69,7 +69,8 @@ private:
     // The files of `dir`, read again unless the kept listing is provably current.
     static Listing listing(const std::string& dir);
     static void forgetKeptListing(const std::string& dir);
-    bool listedAsFile(const std::string& path) const;
+    // Whether `dir` (a search path with the name's own directories) lists `leaf` as a file.
+    bool listedAsFile(const std::string& dir, const std::string& leaf) const;
     void dropCache() const;
     template <class Bytes>
     bool readFound(const std::string& name, Bytes& out) const;
