@@ -186,7 +186,8 @@ struct UserDefault::Db {
     // Reads every row into `rows`; on failure `rows` is left as it was.
     int loadRows() {
         std::unordered_map<std::string, Stored> read;
-        int rc;
+        int rc = prepare(all, "SELECT key, value FROM data");
+        if (rc != SQLITE_OK) return rc;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
             std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(all, 0)));
@@ -281,18 +282,24 @@ struct UserDefault::Db {
     // SQLITE_ERROR here means a "data" table of another shape.
     int prepareStatements() {
         const char* sql[] = {
-            "SELECT key, value FROM data",
             "INSERT INTO data(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
             "SAVEPOINT pq",
             "RELEASE pq",
-            "ROLLBACK TO pq",
         };
-        sqlite3_stmt** slots[] = {&all, &put, &savepoint, &release, &rollbackTo};
+        sqlite3_stmt** slots[] = {&put, &savepoint, &release};
         for (size_t i = 0; i < std::size(sql); ++i) {
-            int rc = sqlite3_prepare_v3(handle, sql[i], -1, SQLITE_PREPARE_PERSISTENT, slots[i], nullptr);
+            int rc = prepare(*slots[i], sql[i]);
             if (rc != SQLITE_OK) return rc;
         }
         return SQLITE_OK;
+    }
+
+    // Prepared once, on first use: a fresh store never reads its rows and seldom rolls back.
+    int prepare(sqlite3_stmt*& slot, const char* sql) {
+        if (slot) return SQLITE_OK;
+        int rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+        if (rc != SQLITE_OK) error = sqlite3_errmsg(handle);
+        return rc;
     }
 
     // Runs one of the transaction statements; SQLITE_OK or its code (with `error` set).
@@ -514,7 +521,8 @@ bool UserDefault::rollbackTransaction() {
         return false;
     }
     --transactionDepth_;
-    int rc = db_->run(db_->rollbackTo);
+    int rc = db_->prepare(db_->rollbackTo, "ROLLBACK TO pq");
+    if (rc == SQLITE_OK) rc = db_->run(db_->rollbackTo);
     if (rc == SQLITE_OK) rc = db_->run(db_->release);
     if (rc != SQLITE_OK) engine::log("UserDefault: cannot roll back in \"%s\": %s", path_.c_str(), db_->error.c_str());
     // The undone writes leave the copy too, whatever SQLite managed to undo.
