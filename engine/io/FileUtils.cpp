@@ -1,20 +1,21 @@
-// File lookup and atomic writes. Reads use std::ifstream; the atomic write uses POSIX
-// calls because it needs fsync before the rename for the new content to be on disk.
+// File lookup and atomic writes, both through POSIX calls: reads in large blocks, and the
+// atomic write because it needs fsync before the rename for the new content to be on disk.
 #include "engine/io/FileUtils.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 
@@ -52,12 +53,39 @@ std::string defaultWritablePath() {
     return withSlash(base) + "pebblequest/";
 }
 
+// Sized by the file's length and read in large blocks: a level reads its map, its
+// properties and every sheet's plist, and a stream copied byte by byte cost more than the
+// parsing. On failure errno tells why.
 template <class Bytes>
 bool readWhole(const std::string& path, Bytes& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
+    // The length is a hint: a file that grows or shrinks meanwhile is read to its end.
+    size_t used = 0;
+    out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + used, out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    out.resize(used);
+    ::close(fd);
+    return true;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -70,6 +98,36 @@ bool writeAll(int fd, const char* data, size_t size) {
     }
     return true;
 }
+
+// Listings outlive this object: every service reset (each simulator session, each test)
+// makes a new one, and reading the same asset directories again was a good part of a
+// level's start. A kept listing is used again only while its directory is provably
+// unchanged: same directory (device and inode), same modification and change times (an
+// entry added or removed sets both to the present; the change time also catches a
+// modification time put back, as archivers do), and the modification time was already
+// older than any file system's timestamp step when the listing was read, so a change made
+// in the same tick as the one before it cannot go unseen.
+struct KeptListing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    bool settled = false;  // the times were old enough to be trusted
+    std::shared_ptr<const std::unordered_set<std::string>> files;
+};
+
+constexpr time_t kTimestampStepSeconds = 2;
+
+std::mutex& keptMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<std::string, KeptListing>& keptListings() {
+    static auto* kept = new std::unordered_map<std::string, KeptListing>();
+    return *kept;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The directory entry itself must reach the disk too, or the rename can be lost.
 void syncDirectory(const std::string& dir) {
@@ -115,23 +173,66 @@ std::unordered_set<std::string> FileUtils::readListing(const std::string& dir) {
     return files;
 }
 
-bool FileUtils::listedAsFile(const std::string& path) const {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+FileUtils::Listing FileUtils::listing(const std::string& dir) {
+    struct stat st {};
+    bool known = ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0;
+    // An absolute key: the working directory may change between two objects.
+    std::string key = dir;
+    if (dir.empty() || dir[0] != '/') {
+        std::error_code ec;
+        key = fs::current_path(ec).string() + "/" + dir;
+    }
+    std::lock_guard<std::mutex> lock(keptMutex());
+    auto& kept = keptListings();
+    if (!known) {
+        kept.erase(key);
+        return std::make_shared<const std::unordered_set<std::string>>();
+    }
+    auto it = kept.find(key);
+    if (it != kept.end() && it->second.settled && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        sameTime(it->second.mtime, st.st_mtim) && sameTime(it->second.ctime, st.st_ctim))
+        return it->second.files;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    KeptListing fresh;
+    fresh.dev = st.st_dev;
+    fresh.ino = st.st_ino;
+    fresh.mtime = st.st_mtim;
+    fresh.ctime = st.st_ctim;
+    fresh.settled = now.tv_sec - st.st_mtim.tv_sec > kTimestampStepSeconds;
+    fresh.files = std::make_shared<const std::unordered_set<std::string>>(readListing(dir));
+    Listing files = fresh.files;
+    kept.insert_or_assign(key, std::move(fresh));
+    return files;
+}
+
+void FileUtils::forgetKeptListing(const std::string& dir) {
+    std::string key = dir;
+    if (dir.empty() || dir[0] != '/') {
+        std::error_code ec;
+        key = fs::current_path(ec).string() + "/" + dir;
+    }
+    std::lock_guard<std::mutex> lock(keptMutex());
+    keptListings().erase(key);
+}
+
+bool FileUtils::listedAsFile(const std::string& dir, const std::string& leaf) const {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     auto it = listings_.find(dir);
-    if (it == listings_.end()) it = listings_.emplace(dir, readListing(dir)).first;
-    return it->second.count(leaf) != 0;
+    if (it == listings_.end()) it = listings_.emplace(dir, listing(dir)).first;
+    return it->second->count(leaf) != 0;
 }
 
 std::string FileUtils::searchFile(const std::string& name) const {
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     // A level asks for a hundred pictures: each search path's directories are read once
-    // rather than a stat made per name and path.
+    // rather than a stat made per name and path. The name is split once into the
+    // directories it names and its last part.
+    size_t slash = name.rfind('/');
+    std::string sub = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
     for (const auto& dir : searchPaths_) {
-        std::string candidate = dir + name;
-        if (listedAsFile(candidate)) return candidate;
+        if (sub.empty() ? listedAsFile(dir, leaf) : listedAsFile(dir + sub, leaf)) return dir + name;
     }
     // In no listing: a file made since its directory was read is still found.
     for (const auto& dir : searchPaths_) {
@@ -160,7 +261,9 @@ std::string FileUtils::findFile(const std::string& name) const {
 void FileUtils::forget(const std::string& name) const {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     fullPathCache_.erase(name);
-    listings_.clear();  // the file went after its directory was read
+    // The file went after its directory was read: no listing read before is trusted.
+    for (const auto& [dir, files] : listings_) forgetKeptListing(dir);
+    listings_.clear();
 }
 
 void FileUtils::purgeCachedEntries() { dropCache(); }

@@ -10,12 +10,15 @@
 // misses are not remembered and a name in no listing is looked for on disk, so a file
 // that appears later is found. The memory goes whenever the search paths change, when this
 // object writes a file, and on purgeCachedEntries() — a file removed by someone else is
-// still reported until then (a read of it retries the search). Set the paths on the main
+// still reported until then (a read of it retries the search). Directory listings are
+// also kept for the process, beyond this object, and used again by a later object (or
+// after a purge) only when a stat shows the directory unchanged since it was read. Set the paths on the main
 // thread before workers start; lookups and reads may then run on the texture decoder's
 // thread too (the memory has its own lock).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -61,8 +64,13 @@ private:
     std::string findFile(const std::string& name) const;
     std::string searchFile(const std::string& name) const;
     void forget(const std::string& name) const;
+    using Listing = std::shared_ptr<const std::unordered_set<std::string>>;
     static std::unordered_set<std::string> readListing(const std::string& dir);
-    bool listedAsFile(const std::string& path) const;
+    // The files of `dir`, read again unless the kept listing is provably current.
+    static Listing listing(const std::string& dir);
+    static void forgetKeptListing(const std::string& dir);
+    // Whether `dir` (a search path with the name's own directories) lists `leaf` as a file.
+    bool listedAsFile(const std::string& dir, const std::string& leaf) const;
     void dropCache() const;
     template <class Bytes>
     bool readFound(const std::string& name, Bytes& out) const;
@@ -72,7 +80,7 @@ private:
     mutable std::unordered_map<std::string, std::string> fullPathCache_;
     // The regular files of each directory a search looked in, by directory ("" the working
     // one); emptied with the remembered paths.
-    mutable std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
+    mutable std::unordered_map<std::string, Listing> listings_;
     // Bumped with every purge, so a search that raced with one does not store its answer.
     mutable uint64_t cacheGeneration_ = 0;
     std::string writablePath_;

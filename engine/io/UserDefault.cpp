@@ -2,6 +2,13 @@
 // text) so that each value keeps its type. Statements are prepared once and always take
 // their key and value as bound parameters.
 //
+// Reads never reach SQLite: every row is read into memory at open (one statement, which also
+// meets any damaged page of the table at once), and each write that SQLite accepts is copied
+// there. Whenever SQLite may have undone writes (a rollback, a failed statement) the copy is
+// read again from the connection, which sees its own open transaction: the copy can never
+// hold what the file does not. The copy assumes this process is the file's only writer while
+// it is open, as a game's own preferences are.
+//
 // Watch for: a locked file (another process writing) is not corruption; only a file that
 // SQLite rejects as a database, or that fails quick_check, is moved aside. Transactions are
 // savepoints, which nest on their own; the outermost one's release is the commit.
@@ -16,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <variant>
 
 #include "engine/base/Log.h"
@@ -127,25 +135,71 @@ std::string formatDouble(double v) {
 // One open store file with its statements, each prepared once per open.
 struct UserDefault::Db {
     sqlite3* handle = nullptr;
-    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* all = nullptr;
     sqlite3_stmt* put = nullptr;
     // Savepoints of one name nest: each statement acts on the innermost one still open.
     sqlite3_stmt* savepoint = nullptr;
     sqlite3_stmt* release = nullptr;
     sqlite3_stmt* rollbackTo = nullptr;
     std::string error;  // why the last open or statement failed
+    // Every row, as the connection sees it.
+    std::unordered_map<std::string, Stored> rows;
 
     ~Db() {
-        for (sqlite3_stmt* st : {get, put, savepoint, release, rollbackTo}) sqlite3_finalize(st);
+        for (sqlite3_stmt* st : {all, put, savepoint, release, rollbackTo}) sqlite3_finalize(st);
         sqlite3_close(handle);
     }
 
-    // SQLITE_OK, or the code that stopped the open.
-    int open(const std::string& path) {
+    // SQLITE_OK, or the code that stopped the open. `fresh`: neither the file nor its log
+    // existed a moment ago, so there is nothing to check or read.
+    int open(const std::string& path, bool fresh) {
         int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) rc = configure();
+        if (rc == SQLITE_OK) rc = fresh ? create() : configure();
+        if (rc == SQLITE_OK && !fresh) rc = loadRows();
         if (rc != SQLITE_OK && error.empty()) error = rc == kForeignDatabase ? "foreign database" : sqlite3_errstr(rc);
         return rc;
+    }
+
+    // A new, empty file holds nothing to lose until its first real commit: its table and its
+    // switch to the log are written without a journal or a sync, and the table is the log's
+    // first frame, so the log's header is written then too. Later commits append to that log
+    // without the forced sync a new log's header costs; a power cut before a checkpoint may
+    // then lose the log, which leaves an empty store (the next open gives it its table
+    // again) and never a damaged one. A kill or power cut in these few writes at worst leaves
+    // a damaged empty store, which the next open moves aside and replaces. Real data is only
+    // ever written with synchronous=NORMAL.
+    int create() {
+        sqlite3_busy_timeout(handle, 2000);
+        int rc = sqlite3_exec(handle, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+        bool wal = false;
+        if (rc == SQLITE_OK) rc = useWriteAheadLog(wal);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
+        // Without the log, real data goes through a rollback journal on disk, never one
+        // kept in memory.
+        if (rc == SQLITE_OK && !wal) rc = sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = prepareStatements();
+        if (rc != SQLITE_OK && error.empty()) error = sqlite3_errmsg(handle);
+        return rc;
+    }
+
+    // Reads every row into `rows`; on failure `rows` is left as it was.
+    int loadRows() {
+        std::unordered_map<std::string, Stored> read;
+        int rc = prepare(all, "SELECT key, value FROM data");
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+            std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(all, 0)));
+            read.insert_or_assign(std::move(key), column(all, 1));
+        }
+        sqlite3_reset(all);
+        if (rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(handle);
+            return rc;
+        }
+        rows = std::move(read);
+        return SQLITE_OK;
     }
 
     // Checks come before anything that writes, so a rejected file (damaged, or another
@@ -173,18 +227,12 @@ struct UserDefault::Db {
             error = std::string("a database of another shape: ") + sqlite3_errmsg(handle);
             return kForeignDatabase;
         }
-        // An empty file holds nothing to lose: it gets its table and its switch to the log
-        // without a journal or a sync. A kill or power cut in these few writes at worst
-        // leaves a damaged empty store, which the next open moves aside and replaces.
-        bool empty = rc == SQLITE_OK && !haveTable && isEmpty();
-        if (empty) {
-            rc = sqlite3_exec(handle, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
-        }
-        if (rc == SQLITE_OK) rc = useWriteAheadLog();
+        if (rc == SQLITE_OK && !haveTable && isEmpty()) return create();
+        bool wal = false;
+        if (rc == SQLITE_OK) rc = useWriteAheadLog(wal);
         if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         // Another program's database without a table of our name gets ours beside its own.
-        if (rc == SQLITE_OK && !haveTable && !empty) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && !haveTable) rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK && !haveTable) rc = prepareStatements();
         return rc;
     }
@@ -193,14 +241,17 @@ struct UserDefault::Db {
     bool isEmpty() { return firstText(handle, "PRAGMA page_count") == "0"; }
 
     // A file system without shared memory keeps the rollback journal: slower, still safe.
-    int useWriteAheadLog() {
+    // `wal` tells whether the log is in use.
+    int useWriteAheadLog(bool& wal) {
+        wal = false;
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(handle, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
                 const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                if (!mode || std::string(mode) != "wal") {
+                wal = mode && std::string(mode) == "wal";
+                if (!wal) {
                     engine::log("UserDefault: the store keeps journal mode \"%s\" (no write-ahead log here)",
                                 mode ? mode : "");
                 }
@@ -231,18 +282,24 @@ struct UserDefault::Db {
     // SQLITE_ERROR here means a "data" table of another shape.
     int prepareStatements() {
         const char* sql[] = {
-            "SELECT value FROM data WHERE key = ?1",
             "INSERT INTO data(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
             "SAVEPOINT pq",
             "RELEASE pq",
-            "ROLLBACK TO pq",
         };
-        sqlite3_stmt** slots[] = {&get, &put, &savepoint, &release, &rollbackTo};
+        sqlite3_stmt** slots[] = {&put, &savepoint, &release};
         for (size_t i = 0; i < std::size(sql); ++i) {
-            int rc = sqlite3_prepare_v3(handle, sql[i], -1, SQLITE_PREPARE_PERSISTENT, slots[i], nullptr);
+            int rc = prepare(*slots[i], sql[i]);
             if (rc != SQLITE_OK) return rc;
         }
         return SQLITE_OK;
+    }
+
+    // Prepared once, on first use: a fresh store never reads its rows and seldom rolls back.
+    int prepare(sqlite3_stmt*& slot, const char* sql) {
+        if (slot) return SQLITE_OK;
+        int rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+        if (rc != SQLITE_OK) error = sqlite3_errmsg(handle);
+        return rc;
     }
 
     // Runs one of the transaction statements; SQLITE_OK or its code (with `error` set).
@@ -254,17 +311,10 @@ struct UserDefault::Db {
         return rc;
     }
 
-    // On failure `rc` holds the code and the value is empty.
-    Stored lookup(const std::string& key, int& rc) {
-        Stored value;
-        sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        rc = sqlite3_step(get);
-        if (rc == SQLITE_ROW) value = column();
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
-        sqlite3_reset(get);
-        sqlite3_clear_bindings(get);
-        if (rc != SQLITE_OK) error = sqlite3_errstr(rc);
-        return value;
+    // The stored value, or nothing.
+    const Stored* find(const std::string& key) const {
+        auto it = rows.find(key);
+        return it == rows.end() ? nullptr : &it->second;
     }
 
     int store(const std::string& key, const Stored& value) {
@@ -277,18 +327,26 @@ struct UserDefault::Db {
         int rc = sqlite3_step(put);
         sqlite3_reset(put);
         sqlite3_clear_bindings(put);
-        if (rc == SQLITE_DONE) return SQLITE_OK;
+        if (rc == SQLITE_DONE) {
+            rows.insert_or_assign(key, value);
+            return SQLITE_OK;
+        }
         error = sqlite3_errmsg(handle);
+        // A failed statement may have taken more with it (SQLite can end the whole
+        // transaction): the copy follows what the connection now holds.
+        std::string why = error;
+        loadRows();
+        error = why;
         return rc;
     }
 
-    Stored column() {
-        switch (sqlite3_column_type(get, 0)) {
-            case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(get, 0));
-            case SQLITE_FLOAT: return sqlite3_column_double(get, 0);
+    static Stored column(sqlite3_stmt* st, int i) {
+        switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, i));
+            case SQLITE_FLOAT: return sqlite3_column_double(st, i);
             case SQLITE_TEXT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
-                return std::string(text, static_cast<size_t>(sqlite3_column_bytes(get, 0)));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
             }
             default: return std::monostate{};
         }
@@ -327,14 +385,14 @@ bool UserDefault::setStoreFile(const std::string& path) {
     if (!parent.empty()) fs::create_directories(parent, ec);
 
     auto db = std::make_unique<Db>();
-    int rc = db->open(path_);
+    int rc = db->open(path_, !fs::exists(path_, ec) && !fs::exists(path_ + "-wal", ec));
     if (isDamagedFileCode(rc) && fs::is_regular_file(path_, ec)) {
         engine::warn("UserDefault: store \"%s\" is damaged (%s); moved aside to \"%s.corrupt\", progress starts "
                      "empty",
                      path_.c_str(), db->error.c_str(), path_.c_str());
         db = std::make_unique<Db>();
         moveAside(path_);
-        rc = db->open(path_);
+        rc = db->open(path_, !fs::exists(path_, ec) && !fs::exists(path_ + "-wal", ec));
     }
     if (rc != SQLITE_OK) {
         engine::warn("UserDefault: cannot open store \"%s\": %s; left alone, progress is not kept", path_.c_str(),
@@ -350,8 +408,8 @@ UserDefault::Db* UserDefault::db() {
     return db_.get();
 }
 
-// Corruption found after the open (a damaged page hit later) is handled like at open:
-// the file is moved aside and a fresh store takes its place. True when that happened.
+// Corruption found after the open (a damaged page hit by a later write) is handled like at
+// open: the file is moved aside and a fresh store takes its place. True when that happened.
 bool UserDefault::failed(int rc, const char* action, const std::string& key) {
     engine::log("UserDefault: cannot %s key \"%s\" in \"%s\": %s", action, key.c_str(), path_.c_str(),
                 db_ ? db_->error.c_str() : "store not open");
@@ -364,13 +422,11 @@ bool UserDefault::failed(int rc, const char* action, const std::string& key) {
     return setStoreFile(path_);
 }
 
-UserDefault::Value UserDefault::read(const std::string& key) {
+const UserDefault::Value& UserDefault::read(const std::string& key) {
+    static const Value nothing;
     Db* d = db();
-    if (!d) return {};
-    int rc = SQLITE_OK;
-    Stored value = d->lookup(key, rc);
-    if (rc != SQLITE_OK) failed(rc, "read", key);
-    return value;
+    const Stored* value = d ? d->find(key) : nullptr;
+    return value ? *value : nothing;
 }
 
 void UserDefault::write(const std::string& key, const Value& value) {
@@ -380,17 +436,15 @@ void UserDefault::write(const std::string& key, const Value& value) {
         return;
     }
     // Writing what is already stored changes nothing on disk, so it is skipped: the game
-    // writes its flags at every scene start, mostly with the values they hold. A failed read
-    // falls through to the write, whose failure is handled below.
-    int rc = SQLITE_OK;
-    if (sameValue(d->lookup(key, rc), value) && rc == SQLITE_OK) return;
-    rc = d->store(key, value);
+    // writes its flags at every scene start, mostly with the values they hold.
+    if (const Stored* held = d->find(key); held && sameValue(*held, value)) return;
+    int rc = d->store(key, value);
     // After a damaged file was replaced, the value still belongs in the fresh store.
     if (rc != SQLITE_OK && failed(rc, "write", key)) db_->store(key, value);
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
-    Stored s = read(key);
+    const Stored& s = read(key);
     if (auto* t = std::get_if<std::string>(&s)) {
         if (*t == "true") return true;
         if (*t == "false") return false;
@@ -400,7 +454,7 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
-    Stored s = read(key);
+    const Stored& s = read(key);
     if (auto* i = std::get_if<int64_t>(&s)) return clampToInt(static_cast<double>(*i));
     std::optional<double> n = asNumber(s);
     return n && !std::isnan(*n) ? clampToInt(*n) : defaultValue;
@@ -412,7 +466,7 @@ double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
-    Stored s = read(key);
+    const Stored& s = read(key);
     if (auto* t = std::get_if<std::string>(&s)) return *t;
     if (auto* i = std::get_if<int64_t>(&s)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&s)) return formatDouble(*d);
@@ -467,13 +521,17 @@ bool UserDefault::rollbackTransaction() {
         return false;
     }
     --transactionDepth_;
-    int rc = db_->run(db_->rollbackTo);
+    int rc = db_->prepare(db_->rollbackTo, "ROLLBACK TO pq");
+    if (rc == SQLITE_OK) rc = db_->run(db_->rollbackTo);
     if (rc == SQLITE_OK) rc = db_->run(db_->release);
-    if (rc != SQLITE_OK) {
-        engine::log("UserDefault: cannot roll back in \"%s\": %s", path_.c_str(), db_->error.c_str());
-        return false;
+    if (rc != SQLITE_OK) engine::log("UserDefault: cannot roll back in \"%s\": %s", path_.c_str(), db_->error.c_str());
+    // The undone writes leave the copy too, whatever SQLite managed to undo.
+    if (int reload = db_->loadRows(); reload != SQLITE_OK) {
+        engine::log("UserDefault: cannot read \"%s\" again after a rollback: %s", path_.c_str(),
+                    db_->error.c_str());
+        if (rc == SQLITE_OK) rc = reload;
     }
-    return true;
+    return rc == SQLITE_OK;
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) { write(key, int64_t{value ? 1 : 0}); }

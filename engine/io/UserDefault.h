@@ -19,13 +19,16 @@
 //   - nothing: a new store is created;
 //   - something that is not a regular file (a directory, a device): refused with a warning
 //     and left alone; reads give the defaults and writes are dropped;
-//   - a file SQLite reports as not a database or as damaged (at open, in its quick check or
-//     on a later read or write): renamed with a ".corrupt" suffix and replaced by an empty
-//     store, with a warning that is always printed, since the player's progress starts over;
+//   - a file SQLite reports as not a database or as damaged (at open, in its quick check,
+//     while its rows are read, or on a later write): renamed with a ".corrupt" suffix and
+//     replaced by an empty store, with a warning that is always printed, since the player's
+//     progress starts over;
 //   - a database of another program (no table of our shape), a file that cannot be opened
 //     (no permission, locked by another process): refused with a warning and left alone.
 // Warnings (engine::warn) reach standard error even when the log is quiet.
-// Main thread only.
+// Every row is read into memory at open, so reads cost no disk access and no SQL; this
+// process is taken to be the file's only writer while it has the store open (writes by
+// another program meanwhile are seen at the next open). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -110,7 +113,8 @@ private:
 
     UserDefault();
     Db* db();
-    Value read(const std::string& key);
+    // What the key holds (monostate for nothing); valid until the next write or reopen.
+    const Value& read(const std::string& key);
     void write(const std::string& key, const Value& value);
     bool failed(int rc, const char* action, const std::string& key);
 

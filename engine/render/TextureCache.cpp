@@ -112,8 +112,24 @@ struct TextureCache::Worker {
         bool needsDecoding = !request.job->claimed && !request.job->decoded;
         queue.push_back(std::move(request));
         ++outstanding;
-        if (needsDecoding) pool.kickLocked();
+        if (needsDecoding) {
+            if (batches > 0) kickPending = true;
+            else pool.kickLocked();
+        }
         flushLocked();
+    }
+
+    // Main thread.
+    void beginBatch() { ++batches; }
+    void endBatch() {
+        if (batches == 0 || --batches > 0) return;
+        kickNow();
+    }
+    void kickNow() {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (!kickPending) return;
+        kickPending = false;
+        pool.kickLocked();
     }
 
     // The first request whose picture nobody decodes yet; null when there is none.
@@ -136,6 +152,7 @@ struct TextureCache::Worker {
 
     // Blocks until every request enqueued so far has been posted to the main thread.
     void waitUntilIdle() {
+        kickNow();
         std::unique_lock<std::mutex> lock(pool.mutex);
         idle.wait(lock, [this] { return stopping || outstanding == 0; });
     }
@@ -186,6 +203,8 @@ struct TextureCache::Worker {
     unsigned busy = 0;              // pool threads decoding one of this cache's jobs
     std::deque<Request> queue;
     bool stopping = false;
+    unsigned batches = 0;      // main thread: open Batch scopes
+    bool kickPending = false;  // under the mutex: work queued while a batch was open
     std::unordered_map<std::string, std::shared_ptr<Job>> inFlight;  // main thread only
 };
 
@@ -271,7 +290,11 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     return t;
 }
 
+TextureCache::Batch::Batch(TextureCache& cache) : cache_(cache) { cache_.worker_->beginBatch(); }
+TextureCache::Batch::~Batch() { cache_.worker_->endBatch(); }
+
 void TextureCache::preload(const std::vector<std::string>& files) {
+    Batch batch(*this);
     for (const std::string& f : files) {
         if (textureForKey(f) || worker_->inFlight.count(f)) continue;
         addImageAsync(f, nullptr);

@@ -46,6 +46,20 @@ public:
     // Starts decoding these pictures off the main thread, so that later synchronous adds
     // of them find them ready (or wait for them); names cached or loading are skipped.
     void preload(const std::vector<std::string>& files);
+    // Requests made while a batch is open are queued without waking the decoders; the
+    // batch's end wakes them once. A burst of requests (a level's list) then does not fight
+    // the decoders for the queue's lock one request at a time. Batches nest; keep them short
+    // (waitForAsyncLoads() inside one ends nothing, it only starts the decoders early).
+    class Batch {
+    public:
+        explicit Batch(TextureCache& cache);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TextureCache& cache_;
+    };
     // Main thread; applies to pictures decoded from then on.
     static void setSizesOnly(bool on);
     static bool isSizesOnly();

@@ -1,6 +1,7 @@
 #include "engine/text/LabelPictureCache.h"
 
 #include <functional>
+#include <iterator>
 
 #include "engine/render/Texture2D.h"
 
@@ -10,9 +11,9 @@ namespace {
 size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
 }  // namespace
 
-size_t LabelPictureCache::Hash::operator()(const LabelPictureKey& k) const {
-    size_t h = std::hash<std::string>{}(k.text);
-    h = mix(h, std::hash<std::string>{}(k.font));
+size_t LabelPictureCache::Hash::operator()(const LabelPictureKeyView& k) const {
+    size_t h = std::hash<std::string_view>{}(k.text);
+    h = mix(h, std::hash<std::string_view>{}(k.font));
     h = mix(h, static_cast<size_t>(k.points) | static_cast<size_t>(k.outline) << 16 |
                    static_cast<size_t>(k.hAlign) << 24 | static_cast<size_t>(k.vAlign) << 28 |
                    static_cast<size_t>(k.sizesOnly) << 31);
@@ -22,14 +23,33 @@ size_t LabelPictureCache::Hash::operator()(const LabelPictureKey& k) const {
                       static_cast<size_t>(static_cast<unsigned>(k.boxHeight)));
 }
 
+bool LabelPictureCache::Equal::operator()(const LabelPictureKeyView& a, const LabelPictureKeyView& b) const {
+    return a.points == b.points && a.outline == b.outline && a.boxWidth == b.boxWidth && a.boxHeight == b.boxHeight &&
+           a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.sizesOnly == b.sizesOnly && a.stroke == b.stroke &&
+           a.text == b.text && a.font == b.font;
+}
+
 LabelPictureCache& LabelPictureCache::instance() {
     static LabelPictureCache cache;
     return cache;
 }
 
-void LabelPictureCache::purge() { instance().clear(); }
+void LabelPictureCache::purge() {
+    LabelPictureCache& cache = instance();
+    for (auto it = cache.lru_.begin(); it != cache.lru_.end();) {
+        auto next = std::next(it);
+        if (!it->key.sizesOnly) cache.erase(it);
+        it = next;
+    }
+}
 
-const LabelPicture* LabelPictureCache::find(const LabelPictureKey& key) {
+void LabelPictureCache::erase(std::list<Entry>::iterator it) {
+    bytes_ -= it->bytes;
+    map_.erase(it->key);
+    lru_.erase(it);
+}
+
+const LabelPicture* LabelPictureCache::find(const LabelPictureKeyView& key) {
     auto it = map_.find(key);
     if (it == map_.end()) return nullptr;
     if (it->second != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->second);
@@ -51,12 +71,7 @@ void LabelPictureCache::insert(const LabelPictureKey& key, LabelPicture picture)
     bytes_ += bytes;
 }
 
-void LabelPictureCache::evictOne() {
-    Entry& last = lru_.back();
-    bytes_ -= last.bytes;
-    map_.erase(last.key);
-    lru_.pop_back();
-}
+void LabelPictureCache::evictOne() { erase(std::prev(lru_.end())); }
 
 void LabelPictureCache::clear() {
     map_.clear();

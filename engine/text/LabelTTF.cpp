@@ -215,24 +215,27 @@ void LabelTTF::render() {
         setTextureRect(Rect());
         return;
     }
-    LabelPictureKey key;
-    key.font = fontPath_;
-    key.text = text_;
-    key.points = std::max(1, static_cast<int>(std::lround(fontSize_)));
-    key.outline = stroke_ && strokeWidth_ > 0 ? static_cast<int>(std::lround(strokeWidth_)) : 0;
-    if (key.outline > 0) key.stroke = strokeColor_;
-    key.boxWidth = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : 0;
-    key.boxHeight = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : 0;
-    key.hAlign = static_cast<int>(hAlign_);
-    key.vAlign = static_cast<int>(vAlign_);
-    key.sizesOnly = TextureCache::isSizesOnly();
+    // Looked up without copying the font path or the text: a score pop-up is a new label
+    // whose picture is almost always there already.
+    LabelPictureKeyView view;
+    view.font = fontPath_;
+    view.text = text_;
+    view.points = std::max(1, static_cast<int>(std::lround(fontSize_)));
+    view.outline = stroke_ && strokeWidth_ > 0 ? static_cast<int>(std::lround(strokeWidth_)) : 0;
+    if (view.outline > 0) view.stroke = strokeColor_;
+    view.boxWidth = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : 0;
+    view.boxHeight = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : 0;
+    view.hAlign = static_cast<int>(hAlign_);
+    view.vAlign = static_cast<int>(vAlign_);
+    view.sizesOnly = TextureCache::isSizesOnly();
 
     LabelPictureCache& cache = LabelPictureCache::instance();
-    if (const LabelPicture* hit = cache.find(key)) {
+    if (const LabelPicture* hit = cache.find(view)) {
         setTexture(hit->texture.get());
         setTextureRect(Rect(Vec2(), hit->size));
         return;
     }
+    LabelPictureKey key = view.key();
     LabelPicture made = makePicture(key);
     // Set before the cache may drop it (a picture larger than the whole budget).
     setTexture(made.texture.get());

@@ -22,15 +22,19 @@ bool LoadingLayer::init() {
 void LoadingLayer::loadingStart(std::vector<std::string> files) {
     auto* cache = engine::TextureCache::getInstance();
     engine::WeakRef<LoadingLayer> self(this);
-    for (const std::string& f : files) {
-        if (cache->textureForKey(f)) {
-            ++loadedCount;
-        } else {
-            cache->addImageAsync(f, [self](engine::Texture2D* t) {
-                if (LoadingLayer* l = self.get()) l->loadingCallBack(t);
-            });
+    {
+        // The decoders start once the whole list is queued.
+        engine::TextureCache::Batch batch(*cache);
+        for (const std::string& f : files) {
+            if (cache->textureForKey(f)) {
+                ++loadedCount;
+            } else {
+                cache->addImageAsync(f, [self](engine::Texture2D* t) {
+                    if (LoadingLayer* l = self.get()) l->loadingCallBack(t);
+                });
+            }
+            ++totalCount;
         }
-        ++totalCount;
     }
     if (loadedCount == totalCount) finish(2);
 }

@@ -46,74 +46,132 @@ int runKey(const CellCopy& cell, int kind) { return cell.matchable && kind != ki
 
 constexpr int kCols = BoardCopy::COLS, kRows = BoardCopy::ROWS;
 
-// Marks the cells of runs of three or more along one line of `n` cells, read through `at`.
-template <class At>
-void markLine(int n, At at, bool* out) {
-    for (int start = 0, i = 1; i <= n; ++i) {
-        if (i < n && at(i) != kNoRun && at(i) == at(start)) continue;
-        bool run = at(start) != kNoRun && i - start >= 3;
-        for (int k = start; k < i; ++k) out[k] = run;
-        start = i;
-    }
-}
-
-void markRow(const RunKeys& key, int r, bool (&out)[kCols]) {
-    markLine(kCols, [&](int c) { return key[c][r]; }, out);
-}
-void markCol(const RunKeys& key, int c, bool (&out)[kRows]) {
-    markLine(kRows, [&](int r) { return key[c][r]; }, out);
-}
-
 void fillRunKeys(const BoardCopy& b, RunKeys& key) {
     for (int c = 0; c < BoardCopy::COLS; ++c)
         for (int r = 0; r < BoardCopy::ROWS; ++r)
             key[c][r] = runKey(b.cells[c][r], b.cells[c][r].kind);
 }
 
+using Mask = unsigned;
+
+bool same(int a, int b) { return a == b && a != kNoRun; }
+
+// Bit i set when cells i and i + 1 of a line carry the same run key.
+template <class At>
+Mask pairsOf(int n, At at) {
+    Mask m = 0;
+    for (int i = 0; i + 1 < n; ++i) m |= static_cast<Mask>(same(at(i), at(i + 1))) << i;
+    return m;
+}
+
+// The cells of runs of three or more, from a line's equal pairs: two equal pairs in a row
+// are three equal cells.
+Mask runsOf(Mask pairs) {
+    Mask three = pairs & (pairs >> 1);
+    return three | three << 1 | three << 2;
+}
+
+// Sets or clears bit i.
+Mask withBit(Mask m, int i, bool on) { return (m & ~(Mask{1} << i)) | static_cast<Mask>(on) << i; }
+bool bit(Mask m, int i) { return (m >> i) & 1; }
+int count(Mask m) { return __builtin_popcount(m); }
+
 }  // namespace
 
-// The board's runs, kept so that a swap recounts only its own two rows and columns (no
-// other line changes); the bot tries about a hundred swaps a move.
+// The board's runs as bit masks, kept so that a swap recounts only its own rows and
+// columns (no other line changes); the bot tries about a hundred swaps a move. Per line,
+// the pairs of equal neighbours; a swap changes at most three pairs of a line, so its
+// lines' runs are the kept pairs with those few bits set again.
 struct RunCount {
     RunKeys key;
-    bool row[kRows][kCols], col[kCols][kRows];
+    Mask rowPairs[kRows], colPairs[kCols];
+    Mask rowRuns[kRows], colRuns[kCols];  // bit = column in a row, row in a column
+    Mask colRunsByRow[kRows];             // bit c: (c, r) lies in a run of its column
+    Mask rowRunsByCol[kCols];             // bit r: (c, r) lies in a run of its row
     int total = 0;
 
     explicit RunCount(const RunKeys& k) {
         std::memcpy(key, k, sizeof key);
-        for (int r = 0; r < kRows; ++r) markRow(key, r, row[r]);
-        for (int c = 0; c < kCols; ++c) markCol(key, c, col[c]);
+        for (int r = 0; r < kRows; ++r) {
+            rowPairs[r] = pairsOf(kCols, [&](int c) { return key[c][r]; });
+            rowRuns[r] = runsOf(rowPairs[r]);
+        }
+        for (int c = 0; c < kCols; ++c) {
+            colPairs[c] = pairsOf(kRows, [&](int r) { return key[c][r]; });
+            colRuns[c] = runsOf(colPairs[c]);
+        }
+        for (int r = 0; r < kRows; ++r) colRunsByRow[r] = 0;
+        for (int c = 0; c < kCols; ++c) rowRunsByCol[c] = 0;
         for (int c = 0; c < kCols; ++c)
-            for (int r = 0; r < kRows; ++r) total += row[r][c] || col[c][r];
+            for (int r = 0; r < kRows; ++r) {
+                colRunsByRow[r] |= static_cast<Mask>(bit(colRuns[c], r)) << c;
+                rowRunsByCol[c] |= static_cast<Mask>(bit(rowRuns[r], c)) << r;
+            }
+        for (int r = 0; r < kRows; ++r) total += count(rowRuns[r] | colRunsByRow[r]);
+    }
+
+    // The pairs of column c once its cell at row r holds `k`.
+    Mask colPairsWith(int c, int r, int k) const {
+        Mask m = colPairs[c];
+        if (r > 0) m = withBit(m, r - 1, same(key[c][r - 1], k));
+        if (r + 1 < kRows) m = withBit(m, r, same(k, key[c][r + 1]));
+        return m;
+    }
+    Mask rowPairsWith(int r, int c, int k) const {
+        Mask m = rowPairs[r];
+        if (c > 0) m = withBit(m, c - 1, same(key[c - 1][r], k));
+        if (c + 1 < kCols) m = withBit(m, c, same(k, key[c + 1][r]));
+        return m;
+    }
+
+    // Cells in runs once (c, r) holds `a` and its right neighbour `b`.
+    int withRowSwap(int c, int r, int a, int b) const {
+        Mask pairs = rowPairs[r];
+        if (c > 0) pairs = withBit(pairs, c - 1, same(key[c - 1][r], a));
+        pairs = withBit(pairs, c, same(a, b));
+        if (c + 2 < kCols) pairs = withBit(pairs, c + 1, same(b, key[c + 2][r]));
+        const Mask row = runsOf(pairs);
+        const Mask col0 = runsOf(colPairsWith(c, r, a)), col1 = runsOf(colPairsWith(c + 1, r, b));
+        const Mask both = Mask{3} << c;
+        const Mask colsInRow = (colRunsByRow[r] & ~both) | static_cast<Mask>(bit(col0, r)) << c |
+                               static_cast<Mask>(bit(col1, r)) << (c + 1);
+        const Mask notRow = ~(Mask{1} << r);
+        int n = total - count(rowRuns[r] | colRunsByRow[r]) + count(row | colsInRow);
+        n += count((col0 | rowRunsByCol[c]) & notRow) - count((colRuns[c] | rowRunsByCol[c]) & notRow);
+        n += count((col1 | rowRunsByCol[c + 1]) & notRow) - count((colRuns[c + 1] | rowRunsByCol[c + 1]) & notRow);
+        return n;
+    }
+
+    // Cells in runs once (c, r) holds `a` and its lower neighbour `b`.
+    int withColSwap(int c, int r, int a, int b) const {
+        Mask pairs = colPairs[c];
+        if (r > 0) pairs = withBit(pairs, r - 1, same(key[c][r - 1], a));
+        pairs = withBit(pairs, r, same(a, b));
+        if (r + 2 < kRows) pairs = withBit(pairs, r + 1, same(b, key[c][r + 2]));
+        const Mask col = runsOf(pairs);
+        const Mask row0 = runsOf(rowPairsWith(r, c, a)), row1 = runsOf(rowPairsWith(r + 1, c, b));
+        const Mask both = Mask{3} << r;
+        const Mask rowsInCol = (rowRunsByCol[c] & ~both) | static_cast<Mask>(bit(row0, c)) << r |
+                               static_cast<Mask>(bit(row1, c)) << (r + 1);
+        const Mask notCol = ~(Mask{1} << c);
+        int n = total - count(colRuns[c] | rowRunsByCol[c]) + count(col | rowsInCol);
+        n += count((row0 | colRunsByRow[r]) & notCol) - count((rowRuns[r] | colRunsByRow[r]) & notCol);
+        n += count((row1 | colRunsByRow[r + 1]) & notCol) - count((rowRuns[r + 1] | colRunsByRow[r + 1]) & notCol);
+        return n;
     }
 
     // Cells in runs with (c, r) keyed `a` and (c2, r2) keyed `b`.
-    int withSwap(int c, int r, int a, int c2, int r2, int b) {
-        const int oldA = key[c][r], oldB = key[c2][r2];
-        key[c][r] = a;
-        key[c2][r2] = b;
-        const int rows[2] = {r, r2}, cols[2] = {c, c2};
-        const int nRows = r == r2 ? 1 : 2, nCols = c == c2 ? 1 : 2;
-        bool newRow[2][kCols], newCol[2][kRows];
-        for (int i = 0; i < nRows; ++i) markRow(key, rows[i], newRow[i]);
-        for (int i = 0; i < nCols; ++i) markCol(key, cols[i], newCol[i]);
-        key[c][r] = oldA;
-        key[c2][r2] = oldB;
-        auto rowIndex = [&](int y) { return y == rows[0] ? 0 : nRows == 2 && y == rows[1] ? 1 : -1; };
-        auto colIndex = [&](int x) { return x == cols[0] ? 0 : nCols == 2 && x == cols[1] ? 1 : -1; };
-        int n = total;
-        auto recount = [&](int x, int y) {
-            int ri = rowIndex(y), ci = colIndex(x);
-            bool before = row[y][x] || col[x][y];
-            bool after = (ri >= 0 ? newRow[ri][x] : row[y][x]) || (ci >= 0 ? newCol[ci][y] : col[x][y]);
-            n += static_cast<int>(after) - static_cast<int>(before);
-        };
-        for (int i = 0; i < nRows; ++i)
-            for (int x = 0; x < kCols; ++x) recount(x, rows[i]);
-        for (int i = 0; i < nCols; ++i)
-            for (int y = 0; y < kRows; ++y)
-                if (rowIndex(y) < 0) recount(cols[i], y);
-        return n;
+    int withSwap(int c, int r, int a, int c2, int r2, int b) const {
+        if (r2 == r && c2 == c + 1) return withRowSwap(c, r, a, b);
+        if (c2 == c && r2 == r + 1) return withColSwap(c, r, a, b);
+        if (r2 == r && c == c2 + 1) return withRowSwap(c2, r, b, a);
+        if (c2 == c && r == r2 + 1) return withColSwap(c, r2, b, a);
+        // Not neighbours (no move, but the question may be asked): the whole board again.
+        RunKeys swapped;
+        std::memcpy(swapped, key, sizeof swapped);
+        swapped[c][r] = a;
+        swapped[c2][r2] = b;
+        return RunCount(swapped).total;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -147,6 +148,53 @@ TEST_F(FileUtilsTest, MissesAreNotRememberedAndReadsOfRemovedFilesSearchAgain) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("file not found"), std::string::npos);
     EXPECT_FALSE(fu->isFileExist("both.txt"));
+}
+
+// Directory listings outlive the object (a service reset makes a new one) and are used
+// again only while the directory is unchanged. The directories here are made to look old,
+// so that their listings are kept; every change between two objects must still be seen.
+TEST_F(FileUtilsTest, ListingsKeptAcrossObjectsStillSeeEveryChange) {
+    auto age = [&](const std::string& d) {
+        auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(d, old);
+        return old;
+    };
+    auto fresh = [&] {
+        FileUtils::destroyInstance();
+        fu = FileUtils::getInstance();
+        fu->setSearchPaths({dir / "a", dir / "b"});
+    };
+    writeFile(dir / "a/gone.txt", "soon gone");
+    age(dir / "a");
+    age(dir / "b");
+    fresh();
+    ASSERT_EQ(fu->fullPathForFilename("only-b.txt"), dir / "b/only-b.txt");
+    ASSERT_TRUE(fu->isFileExist("gone.txt"));
+    fresh();
+    EXPECT_EQ(fu->fullPathForFilename("only-b.txt"), dir / "b/only-b.txt") << "an unchanged directory";
+
+    // A file made in the earlier directory shadows the later one at once.
+    writeFile(dir / "a/only-b.txt", "a now");
+    fresh();
+    EXPECT_EQ(fu->fullPathForFilename("only-b.txt"), dir / "a/only-b.txt");
+    EXPECT_EQ(fu->getStringFromFile("only-b.txt"), "a now");
+
+    // A removed file is not reported, even with the directory's time put back as it was.
+    auto old = age(dir / "a");
+    fresh();
+    ASSERT_TRUE(fu->isFileExist("gone.txt"));
+    std::filesystem::remove(dir / "a/gone.txt");
+    std::filesystem::last_write_time(dir / "a", old);
+    fresh();
+    EXPECT_FALSE(fu->isFileExist("gone.txt"));
+
+    // A directory replaced by another of the same name and time.
+    std::filesystem::rename(dir / "b", dir / "b-old");
+    writeFile(dir / "b/new.txt", "new");
+    std::filesystem::last_write_time(dir / "b", std::filesystem::last_write_time(dir / "b-old"));
+    fresh();
+    EXPECT_TRUE(fu->isFileExist("new.txt"));
+    EXPECT_FALSE(fu->isFileExist("pic.png"));
 }
 
 struct WritableCase {

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "TempDir.h"
 
@@ -318,6 +320,117 @@ TEST_F(UserDefaultTest, ATransactionIsOnDiskWholeAtCommitOrNotAtAll) {
     EXPECT_EQ(committedValue(file, "after"), 4) << "single writes commit again";
 }
 
+// Every row of the file as another program reads it: key -> value as text, "<null>" for NULL.
+std::map<std::string, std::string> fileRows(const std::string& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(other, "SELECT key, value FROM data", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = v ? v : "<null>";
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(other);
+    return rows;
+}
+
+// Reads are answered from memory: whatever happens to the writes (committed, rolled back at
+// any depth, refused by a lock), what the store answers must be what the file holds.
+TEST_F(UserDefaultTest, ReadsAgreeWithTheFileWhateverBecomesOfTheWrites) {
+    const std::vector<std::string> keys = {"life", "name", "stars", "score", "level", "ratio", "a", "b"};
+    auto agree = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_FALSE(store->inTransaction());
+        std::map<std::string, std::string> onDisk = fileRows(file);
+        for (const std::string& k : keys) {
+            auto it = onDisk.find(k);
+            EXPECT_EQ(store->getStringForKey(k, "<none>"), it == onDisk.end() ? "<none>" : it->second) << k;
+        }
+    };
+    struct Step {
+        const char* name;
+        void (*run)(UserDefault*);
+    };
+    const Step steps[] = {
+        {"single writes",
+         [](UserDefault* s) {
+             s->setIntegerForKey("life", 5);
+             s->setStringForKey("name", "Zoë");
+             s->setDoubleForKey("ratio", 2.5);
+             s->setIntegerForKey("life", 4);
+         }},
+        {"a committed transaction",
+         [](UserDefault* s) {
+             UserDefault::Transaction tx(*s);
+             s->setIntegerForKey("score", 900);
+             s->setIntegerForKey("life", 3);
+         }},
+        {"a rolled back transaction",
+         [](UserDefault* s) {
+             UserDefault::Transaction tx(*s);
+             s->setIntegerForKey("score", 5);
+             s->setIntegerForKey("stars", 3);
+             s->setStringForKey("name", "");
+             EXPECT_EQ(s->getIntegerForKey("stars"), 3) << "the writer reads its own writes";
+             tx.rollback();
+         }},
+        {"an inner rollback inside an outer commit",
+         [](UserDefault* s) {
+             UserDefault::Transaction outer(*s);
+             s->setIntegerForKey("a", 1);
+             {
+                 UserDefault::Transaction inner(*s);
+                 s->setIntegerForKey("b", 2);
+                 s->setIntegerForKey("a", 7);
+                 inner.rollback();
+             }
+             EXPECT_EQ(s->getIntegerForKey("a"), 1);
+             EXPECT_EQ(s->getIntegerForKey("b", -1), -1);
+         }},
+        {"an inner commit inside an outer rollback",
+         [](UserDefault* s) {
+             UserDefault::Transaction outer(*s);
+             s->setIntegerForKey("level", 13);
+             {
+                 UserDefault::Transaction inner(*s);
+                 s->setIntegerForKey("b", 2);
+             }
+             outer.rollback();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.run(store);
+        agree(step.name);
+    }
+
+    // A write another program's lock refuses (after the store's wait) is not held either.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        store->setIntegerForKey("life", 1);
+        EXPECT_FALSE(log.lines.empty());
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    agree("a write refused by a lock");
+    EXPECT_EQ(store->getIntegerForKey("life"), 3);
+
+    std::map<std::string, std::string> before = fileRows(file);
+    reopen();
+    agree("a reopen");
+    EXPECT_EQ(fileRows(file), before);
+    EXPECT_EQ(store->getStringForKey("name"), "Zoë");
+    EXPECT_EQ(store->getIntegerForKey("score"), 900);
+    EXPECT_EQ(store->getIntegerForKey("a"), 1);
+    EXPECT_EQ(store->getIntegerForKey("level", -1), -1);
+}
+
 // Counts what the store asks of the disk: forced syncs, writes, and rollback journals
 // opened. Installed as SQLite's default file layer for its lifetime; every file it opens
 // is the real one, only its sync and write calls pass through the counters.
@@ -408,7 +521,7 @@ TEST_F(UserDefaultTest, CommitsGoToTheLogWithoutAForcedSyncEach) {
         EXPECT_EQ(d.synchronous, 1) << "synchronous=NORMAL";
 
         store->setIntegerForKey("life", 4);
-        EXPECT_LE(disk.syncs, 1) << "at most the new log's header";
+        EXPECT_EQ(disk.syncs, 0) << "the new log's header went out with the empty table";
         EXPECT_EQ(disk.rollbackJournals, 0) << "a fresh store never writes through a rollback journal";
         disk.reset();
         for (int i = 0; i < 20; ++i) store->setIntegerForKey("highscore" + std::to_string(i), i * 100);

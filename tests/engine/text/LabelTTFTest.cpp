@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "../render/RenderTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
@@ -317,6 +318,62 @@ TEST_F(LabelTTFTest, MeasuredOnlyLabelsHaveTheSizesOfDrawnOnes) {
         EXPECT_EQ(m->getContentSize(), d->getContentSize());
         EXPECT_FALSE(d->pixels().empty());
         EXPECT_TRUE(m->pixels().empty()) << "a renderer that draws nothing needs no pixels";
+    }
+}
+
+// A purge (every service reset) drops the pictures with pixels; what measured-only labels
+// measured is kept, and must still answer each key with its own size, never with another's
+// and never with a measurement for a label that draws.
+TEST_F(LabelTTFTest, MeasurementsOutliveAPurgeAndPicturesDoNot) {
+    struct Case {
+        const char* text;
+        float size;
+        float stroke;
+        Size box;
+    } cases[] = {
+        {"120", 30, 0, Size(0, 0)},   {"120", 31, 0, Size(0, 0)},  {"120", 30, 2, Size(0, 0)},
+        {"120", 30, 0, Size(100, 0)}, {"1200", 30, 0, Size(0, 0)}, {"", 30, 0, Size(50, 20)},
+    };
+    auto make = [&](const Case& c, bool sizesOnly) {
+        TextureCache::setSizesOnly(sizesOnly);
+        LabelTTF* l = LabelTTF::create(c.text, font, c.size, c.box);
+        if (c.stroke > 0) l->enableStroke(Color3B{0, 0, 0}, c.stroke);
+        TextureCache::setSizesOnly(false);
+        return l;
+    };
+    std::vector<Size> drawn;
+    std::vector<WeakRef<Texture2D>> drawnPictures, measuredPictures;
+    for (const Case& c : cases) {
+        LabelTTF* d = make(c, false);
+        drawn.push_back(d->getContentSize());
+        drawnPictures.emplace_back(d->getTexture());
+        LabelTTF* m = make(c, true);
+        EXPECT_EQ(m->getContentSize(), drawn.back()) << c.text << " " << c.size;
+        measuredPictures.emplace_back(m->getTexture());
+    }
+    AutoreleasePool::instance().drain();
+    LabelPictureCache::purge();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (*cases[i].text == '\0') continue;
+        EXPECT_TRUE(drawnPictures[i].expired()) << "no picture with pixels outlives a purge";
+        EXPECT_FALSE(measuredPictures[i].expired()) << "a measurement does";
+    }
+
+    for (size_t i = std::size(cases); i-- > 0;) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size));
+        LabelTTF* m = make(c, true);
+        EXPECT_EQ(m->getContentSize(), drawn[i]);
+        if (*c.text == '\0') {
+            EXPECT_EQ(m->getTexture(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(m->getTexture(), measuredPictures[i].get());
+        EXPECT_TRUE(m->getTexture()->pixels().empty());
+        LabelTTF* d = make(c, false);
+        EXPECT_EQ(d->getContentSize(), drawn[i]);
+        ASSERT_NE(d->getTexture(), nullptr);
+        EXPECT_FALSE(d->getTexture()->pixels().empty()) << "a drawing label gets its pixels again";
     }
 }
 

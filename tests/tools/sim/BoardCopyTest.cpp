@@ -58,8 +58,11 @@ TEST(BoardCopyTest, EverySwapIsValuedAsTheWholeSwappedBoardCounts) {
         EXPECT_EQ(b.cellsInRuns(), plainCount(b));
         for (int c = 0; c < BoardCopy::COLS; ++c)
             for (int r = 0; r < BoardCopy::ROWS; ++r)
-                for (auto [c2, r2] : {std::pair{c + 1, r}, std::pair{c, r + 1}}) {
-                    if (c2 >= BoardCopy::COLS || r2 >= BoardCopy::ROWS) continue;
+                // The moves' own pairs, the same pairs named from the other end, and two
+                // cells that are not neighbours.
+                for (auto [c2, r2] : {std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c - 1, r},
+                                      std::pair{c, r - 1}, std::pair{c + 2, r + 1}}) {
+                    if (c2 < 0 || r2 < 0 || c2 >= BoardCopy::COLS || r2 >= BoardCopy::ROWS) continue;
                     BoardCopy after = b;
                     std::swap(after.cells[c][r].kind, after.cells[c2][r2].kind);
                     ASSERT_EQ(b.swapValue(c, r, c2, r2), plainCount(after))
