@@ -162,14 +162,15 @@ std::set<std::string> threadIds() {
 
 // The decoding threads serve one cache after another: a reset while pictures are being
 // decoded (and more wait) neither crashes nor calls anyone back nor leaks a target, and
-// the next cache decodes with the same threads.
+// the next cache decodes with the same threads, not fresh ones.
 TEST_F(RenderTest, ThePoolOutlivesACacheResetWithPicturesInFlight) {
     std::vector<std::string> names;
     for (int i = 0; i < 24; ++i) {
         names.push_back(std::string("r").append(std::to_string(i)).append(".png"));
         rendertest::writeSolidPng(dir + names.back(), 200 + i, 100, Color4B{0, 128, 0, 255});
     }
-    std::set<std::string> firstThreads;
+    const std::set<std::string> startThreads = threadIds();
+    std::set<std::string> seenThreads = startThreads;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         Node* owner = Node::create();
@@ -197,13 +198,14 @@ TEST_F(RenderTest, ThePoolOutlivesACacheResetWithPicturesInFlight) {
         std::vector<int> want;
         for (size_t i = 0; i < names.size(); i += 3) want.push_back(200 + static_cast<int>(i));
         EXPECT_EQ(widths, want);
-        if (round == 0) {
-            firstThreads = threadIds();
-        } else {
-            std::set<std::string> now = threadIds();
-            EXPECT_TRUE(std::includes(firstThreads.begin(), firstThreads.end(), now.begin(), now.end()))
-                << "the caches after the first decode on the first one's threads";
-        }
+        // The pool starts its threads only as the work calls for them, so a later round
+        // may add some; but none ends with a cache, and there are never more than the
+        // pool's eight.
+        std::set<std::string> now = threadIds();
+        EXPECT_TRUE(std::includes(now.begin(), now.end(), seenThreads.begin(), seenThreads.end()))
+            << "a decoding thread ended with its cache";
+        EXPECT_LE(now.size(), startThreads.size() + 8);
+        seenThreads = now;
         TextureCache::destroyInstance();
     }
 }
