@@ -104,23 +104,44 @@ void BM_CollectScan(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectScan)->Unit(benchmark::kMicrosecond);
 
-// Each iteration is one bot move: waiting out the one-second rule, the swap, every cascade
-// and refill until the board rests. Items per second is the bot's move rate.
-void BM_BotMove(benchmark::State& state) {
+sim::Options shippedLevel(int level) {
+    sim::Options o;
+    o.dataDirs = {PQ_DATA_DIR};
+    o.level = level;
+    o.levelGiven = true;
+    o.seedGiven = true;
+    o.seed = 1;
+    o.script.assign(1, '-');
+    return o;
+}
+
+// Greedy bot moves, one an iteration: waiting out the one-second rule, the swap, every
+// cascade and refill until the board rests; the move that ends a level also holds its
+// end (the bonus of the moves left, the victory or game-over popup, the stored record).
+// When a level has ended, the next session (`levelOptions(k)` for the k-th level) is
+// built untimed. Items per second is the bot's move rate; `moves_per_level` tells how
+// often a level end is in a move.
+template <typename LevelOptions>
+void botMoves(benchmark::State& state, LevelOptions levelOptions) {
     std::ostringstream out, err;
-    auto s = readySession(out, err, 3);
+    long levels = 0;
+    auto start = [&]() -> std::unique_ptr<sim::Session> {
+        auto s = std::make_unique<sim::Session>(levelOptions(levels++), out, err, "bench");
+        if (s->start() != 0 || !s->settle()) return nullptr;
+        return s;
+    };
+    auto s = start();
     if (!s) {
         state.SkipWithError(err.str().c_str());
         return;
     }
-    long seed = 3;
     double cpu = 0;
     for (auto _ : state) {
         if (s->view().gameStatus() != 0) {  // the level ended: start a fresh one, untimed
             state.PauseTiming();
             s.reset();
             out.str("");
-            s = readySession(out, err, ++seed);
+            s = start();
             state.ResumeTiming();
             if (!s) {
                 state.SkipWithError(err.str().c_str());
@@ -137,8 +158,22 @@ void BM_BotMove(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     if (cpu > 0) state.counters["vs_goal"] = static_cast<double>(state.iterations()) / cpu / 2000.0;
+    state.counters["moves_per_level"] = static_cast<double>(state.iterations()) / static_cast<double>(levels);
+}
+
+// The whole random field, seeds 3, 4, ...: its goal (8 jewels of one colour) is met within
+// one to six moves, so most of its moves' time is level ends.
+void BM_BotMove(benchmark::State& state) {
+    botMoves(state, [](long k) { return openField(3 + k); });
 }
 BENCHMARK(BM_BotMove)->Unit(benchmark::kMillisecond);
+
+// The shipped levels in turn (1 to 60, seed 1), each played to its end: level ends as
+// often as the game's own levels have them.
+void BM_BotMoveShippedLevels(benchmark::State& state) {
+    botMoves(state, [](long k) { return shippedLevel(static_cast<int>(k % 60) + 1); });
+}
+BENCHMARK(BM_BotMoveShippedLevels)->Unit(benchmark::kMillisecond);
 
 // The simulator program itself, started fresh on level 1 with the script "dump": the wall
 // time from starting it (through the shell) until its first line arrives.
