@@ -140,6 +140,23 @@ bool BoardModel::hasPush() const {
     return false;
 }
 
+namespace {
+
+// One more cell of a line, of collectable kind `k` (-1 for none): true when it makes the
+// line's current run of one kind three long (colour bombs never match among themselves).
+inline bool extendsToMatch(int k, int& len, int& last) {
+    if (k < 0) {
+        len = 0;
+        last = -1;
+        return false;
+    }
+    len = k == last ? len + 1 : 1;
+    last = k;
+    return len >= 3 && k != kinds::COLOUR_BOMB;
+}
+
+}  // namespace
+
 bool BoardModel::hasCollectWaiting() const {
     syncCells();
     // The kind of each collectable piece of the field, -1 at any other cell of it. Built
@@ -156,14 +173,7 @@ bool BoardModel::hasCollectWaiting() const {
                 }
             }
             kind[c][r] = k;
-            if (k < 0) {
-                len = 0;
-                last = -1;
-                continue;
-            }
-            len = k == last ? len + 1 : 1;
-            last = k;
-            if (len >= 3 && k != kinds::COLOUR_BOMB) return true;
+            if (extendsToMatch(k, len, last)) return true;
         }
     }
     // The pieces of a run are pieces of one kind in one line, so one pass over every row
@@ -172,15 +182,7 @@ bool BoardModel::hasCollectWaiting() const {
     for (int r = 1; r <= 9; ++r) {
         int len = 0, last = -1;
         for (int c = 1; c <= 8; ++c) {
-            int k = kind[c][r];
-            if (k < 0) {
-                len = 0;
-                last = -1;
-                continue;
-            }
-            len = k == last ? len + 1 : 1;
-            last = k;
-            if (len >= 3 && k != kinds::COLOUR_BOMB) return true;
+            if (extendsToMatch(kind[c][r], len, last)) return true;
         }
     }
     return false;
