@@ -82,8 +82,11 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
     name.clear();
     gameID.clear();
     engine::setLogSink([this](const std::string& line) {
-        recentLog_.push_back(line);
-        if (recentLog_.size() > 8) recentLog_.erase(recentLog_.begin());
+        // A ring: the game logs a line for every piece collected, so keeping the last
+        // few must not move strings or allocate once the slots have grown.
+        recentLog_[recentNext_].assign(line);
+        recentNext_ = (recentNext_ + 1) % recentLog_.size();
+        if (recentCount_ < recentLog_.size()) ++recentCount_;
         if (options_.verbose) err_ << line << '\n';
     });
     tempDir_ = makeTempDir();
@@ -275,8 +278,10 @@ bool Session::fading() const {
 
 std::string Session::buildFailure() const {
     // The game logs the reason first and then that the level was not built.
-    for (auto it = recentLog_.rbegin(); it != recentLog_.rend(); ++it)
-        if (it->find("not built") == std::string::npos) return *it;
+    for (size_t back = 1; back <= recentCount_; ++back) {
+        const std::string& line = recentLog_[(recentNext_ + recentLog_.size() - back) % recentLog_.size()];
+        if (line.find("not built") == std::string::npos) return line;
+    }
     return "";
 }
 

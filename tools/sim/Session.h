@@ -5,6 +5,7 @@
 // Time only moves through frame(): one mainLoop of 1/30 s, after which an intro popup that
 // has opened is dismissed when the run skips the intro.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -94,7 +95,11 @@ private:
     std::string scriptName_;
     int line_ = 0;  // script line being run, 0 before the first command
     std::string tempDir_;
-    std::vector<std::string> recentLog_;  // the last few game log lines, for failure messages
+    // The last few game log lines, for failure messages: a ring, the next slot to write
+    // at recentNext_, recentCount_ of them written.
+    std::array<std::string, 8> recentLog_;
+    size_t recentNext_ = 0;
+    size_t recentCount_ = 0;
     std::string buildFailure() const;
     std::unique_ptr<engine::NullRenderer> renderer_;
     engine::RecordingAudio* audio_ = nullptr;  // owned by the audio engine
