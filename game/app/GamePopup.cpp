@@ -2,6 +2,8 @@
 // enter so its own menus, registered later, are asked first.
 #include "game/app/GamePopup.h"
 
+#include <algorithm>
+
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/input/TouchDispatcher.h"
@@ -63,12 +65,31 @@ void GamePopup::hidden(engine::Ref*) {
     removeFromParent();
 }
 
+namespace {
+
+// The popups alive now: rarely more than two at once, so a scan beats any lookup.
+std::vector<const engine::Node*>& livePopups() {
+    static std::vector<const engine::Node*> all;
+    return all;
+}
+
+}  // namespace
+
+GamePopup::GamePopup() { livePopups().push_back(this); }
+
+GamePopup::~GamePopup() { std::erase(livePopups(), static_cast<const engine::Node*>(this)); }
+
+bool GamePopup::isPopup(const engine::Node* node) {
+    const auto& all = livePopups();
+    return node && std::find(all.begin(), all.end(), node) != all.end();
+}
+
 void GamePopup::pauseAllNode(engine::Node* node) {
     if (!node) return;
     node->pauseSchedulerAndActions();
     for (engine::Node* child : node->getChildren()) {
         if (!child) break;
-        if (!dynamic_cast<GamePopup*>(child)) pauseAllNode(child);
+        if (!isPopup(child)) pauseAllNode(child);
     }
 }
 
@@ -77,7 +98,7 @@ void GamePopup::resumeAllNode(engine::Node* node) {
     node->resumeSchedulerAndActions();
     for (engine::Node* child : node->getChildren()) {
         if (!child) break;
-        if (!dynamic_cast<GamePopup*>(child)) resumeAllNode(child);
+        if (!isPopup(child)) resumeAllNode(child);
     }
 }
 

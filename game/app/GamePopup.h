@@ -56,6 +56,12 @@ public:
     virtual void hidden(engine::Ref* sender);
     static void pauseAllNode(engine::Node* node);
     static void resumeAllNode(engine::Node* node);
+    // Whether `node` is a popup (of any kind) that is alive now. The pause walk asks it of
+    // every node of a scene, where a dynamic cast would compare type names each time.
+    static bool isPopup(const engine::Node* node);
+
+    GamePopup();
+    ~GamePopup() override;
 
     void onEnter() override;
     void onExit() override;

@@ -270,6 +270,6 @@ void SplashScene::pauseAllNode(Node* node) {
     node->unscheduleAllSelectors();
     for (Node* child : node->getChildren()) {
         if (!child) break;
-        if (!dynamic_cast<GamePopup*>(child)) pauseAllNode(child);
+        if (!GamePopup::isPopup(child)) pauseAllNode(child);
     }
 }

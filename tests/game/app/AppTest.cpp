@@ -2,10 +2,12 @@
 #include "../GameTestSupport.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/platform/Services.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "game/app/Config.h"
 #include "game/app/GameApplication.h"
 #include "game/app/GamePopup.h"
@@ -133,6 +135,41 @@ TEST_F(AppTest, APopupPausesTheSceneUnderItAndSwallowsTouches) {
     director->dispatchTouch(1, 0, p + engine::Vec2(60, 0));
     director->dispatchTouch(2, 0, p + engine::Vec2(60, 0));
     EXPECT_EQ(view().limitLeft(), 19);
+}
+
+// The pause walk stops at popups: a popup and all under it keep running, whatever holds
+// it, and once a popup is gone nothing is mistaken for it.
+TEST_F(AppTest, ThePauseWalkPausesEverythingButPopupsAndWhatTheyHold) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::RefPtr<engine::Node> root(engine::Node::create());
+    engine::Node* plain = engine::Node::create();
+    engine::Node* under = engine::Node::create();
+    GamePopup* popup = GamePopup::create();
+    engine::Node* inPopup = engine::Node::create();
+    GamePopup* nested = GamePopup::create();
+    root->addChild(plain);
+    plain->addChild(under);
+    plain->addChild(popup);
+    popup->addChild(inPopup);
+    root->addChild(nested);
+    GamePopup::pauseAllNode(root.get());
+    auto paused = [&](engine::Node* n) { return d->getScheduler()->isTargetPaused(n); };
+    EXPECT_TRUE(paused(root.get()));
+    EXPECT_TRUE(paused(plain));
+    EXPECT_TRUE(paused(under));
+    EXPECT_FALSE(paused(popup));
+    EXPECT_FALSE(paused(inPopup));
+    EXPECT_FALSE(paused(nested));
+    GamePopup::resumeAllNode(root.get());
+    EXPECT_FALSE(paused(under));
+
+    const engine::Node* gone = nested;
+    nested->removeFromParent();
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_FALSE(GamePopup::isPopup(gone));
+    EXPECT_TRUE(GamePopup::isPopup(popup));
+    EXPECT_FALSE(GamePopup::isPopup(plain));
+    EXPECT_FALSE(GamePopup::isPopup(nullptr));
 }
 
 // The scaffold every framed popup is built with: its buttons are found by their picture, in
