@@ -162,7 +162,6 @@ void GameScene::preloadLevelEndPictures() {
 
 void GameScene::createVictoryPopup() {
     status.gameStatus = GameStatus::Finished;
-    refundLifeOnWin();
     GamePopup* popup = GamePopup::createFramed("popup.png");
     popup->runAction(ScaleTo::create(0.2f, 1.0f));
     const Size size = popup->getContentSize();

@@ -283,7 +283,7 @@ void GameScene::updateGameStatus(float) {
     int rank = 1;
     if (status.score >= stars[1]) rank = 2;
     if (status.score >= stars[2]) rank = 3;
-    saveMap(currentLevelIndex, rank, status.score, true);
+    saveWin(currentLevelIndex, rank, status.score, true);
     createVictoryPopup();
 }
 

@@ -41,28 +41,45 @@ Level* loadMap(Level* level) {
     return level;
 }
 
-void saveMap(int n, int stars, int score, bool post) {
-    // One transaction: the stars, the score, the opened next level and the completed mark
-    // reach the disk all together or not at all, so a kill cannot leave half a win.
+namespace {
+
+// The record of a win of level n, written into the caller's open transaction; true when
+// the score is a new high score.
+bool writeWin(UserDefault* s, int n, int stars, int score) {
+    std::string rank = keys::levelKey(keys::RANK, n);
+    if (s->getIntegerForKey(rank, 0) < stars) s->setIntegerForKey(rank, stars);
+    std::string high = keys::levelKey(keys::HIGHSCORE, n);
+    const bool newHigh = s->getIntegerForKey(high, 0) < score;
+    if (newHigh) s->setIntegerForKey(high, score);
+    std::string next = keys::levelKey(keys::STATE, n + 1);
+    if (s->getIntegerForKey(next, keys::DEFAULT_STATE) == 2) s->setIntegerForKey(next, 1);
+    std::string state = keys::levelKey(keys::STATE, n);
+    if (s->getIntegerForKey(state, keys::DEFAULT_STATE) != 0) s->setIntegerForKey(state, 0);
+    return newHigh;
+}
+
+// One transaction: the stars, the score, the opened next level and the completed mark
+// (and with `refund` the life given back) reach the disk all together or not at all, so a
+// kill cannot leave half a win.
+void recordWin(int n, int stars, int score, bool post, bool refund) {
     auto* s = store();
     bool newHigh = false;
     {
         UserDefault::Transaction tx(*s);
-        std::string rank = keys::levelKey(keys::RANK, n);
-        if (s->getIntegerForKey(rank, 0) < stars) s->setIntegerForKey(rank, stars);
-        std::string high = keys::levelKey(keys::HIGHSCORE, n);
-        newHigh = s->getIntegerForKey(high, 0) < score;
-        if (newHigh) s->setIntegerForKey(high, score);
-        std::string next = keys::levelKey(keys::STATE, n + 1);
-        if (s->getIntegerForKey(next, keys::DEFAULT_STATE) == 2) s->setIntegerForKey(next, 1);
-        std::string state = keys::levelKey(keys::STATE, n);
-        if (s->getIntegerForKey(state, keys::DEFAULT_STATE) != 0) s->setIntegerForKey(state, 0);
+        if (refund) refundLifeOnWin();
+        newHigh = writeWin(s, n, stars, score);
         tx.commit();
     }
     // Posted only once the score is on the device, so the server never holds a score the
     // device lost.
     if (newHigh && post && scorePoster) scorePoster(n, score);
 }
+
+}  // namespace
+
+void saveMap(int n, int stars, int score, bool post) { recordWin(n, stars, score, post, false); }
+
+void saveWin(int n, int stars, int score, bool post) { recordWin(n, stars, score, post, true); }
 
 LevelProgress readProgress(int n) {
     auto* s = store();

@@ -34,6 +34,9 @@ struct LevelProgress {
 Level* loadMap(Level* level);
 // Records a win of level n; with `post` a new high score goes to the game server.
 void saveMap(int n, int stars, int score, bool post);
+// The same with the won level's life given back (`refundLifeOnWin`) in the same commit:
+// what the end of a won level stores.
+void saveWin(int n, int stars, int score, bool post);
 // The stored record of level n, with the table's defaults for what is missing.
 LevelProgress readProgress(int n);
 

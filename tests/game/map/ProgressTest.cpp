@@ -1,10 +1,12 @@
 // The stored record of wins and the lives arithmetic, against a scratch store and a set
 // clock. Each table row starts from a fresh store.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -327,6 +329,51 @@ TEST_F(ProgressTest, SavingAWinOnlyMovesTheRecordForward) {
             EXPECT_EQ(posted[0], std::make_pair(4, k.score));
         }
     }
+}
+
+// What another connection to the file sees: the state of the disk, not the store's copy.
+std::optional<long long> onDisk(const std::string& file, const std::string& key) {
+    sqlite3* h = nullptr;
+    std::optional<long long> v;
+    if (sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT value FROM data WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return v;
+}
+
+TEST_F(ProgressTest, AWonLevelStoresItsLifeAndRecordTogetherBeforeThePost) {
+    const std::string file = dir + "store.sqlite";
+    std::optional<long long> lifeAtPost, rankAtPost;
+    static std::function<void()> atPost;
+    int posts = 0;
+    atPost = [&] {
+        if (posts++) return;
+        lifeAtPost = onDisk(file, keys::LIFE);
+        rankAtPost = onDisk(file, keys::levelKey(keys::RANK, 6));
+    };
+    setScorePoster([](int, int) { atPost(); });
+    countLife = 3;
+    saveWin(6, 2, 1200, true);
+    EXPECT_EQ(countLife, 4);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(lifeAtPost, 4) << "the life given back is on disk when the score is posted";
+    EXPECT_EQ(rankAtPost, 2);
+    EXPECT_EQ(readProgress(6).highscore, 1200);
+    EXPECT_EQ(readProgress(7).state, 1);
+
+    // A plain record of a win leaves the lives alone.
+    fresh();
+    countLife = 3;
+    saveMap(6, 2, 1200, false);
+    EXPECT_EQ(countLife, 3);
+    EXPECT_EQ(storedLife(), -1);
+    atPost = nullptr;
 }
 
 TEST_F(ProgressTest, HomeAndLevelStartClearBothFlags) {
