@@ -133,6 +133,7 @@ void NativeBridge::deliver(const std::string& name, const std::string& jsonBody)
         return;
     }
     pending_.push_back({it->id, name, std::move(body)});
+    maybePending_.store(true, std::memory_order_release);
 }
 
 bool NativeBridge::handlerFor(const Pending& message, Handler& out) {
@@ -150,9 +151,12 @@ bool NativeBridge::handlerFor(const Pending& message, Handler& out) {
 }
 
 void NativeBridge::dispatchPending() {
+    // A message delivered after this load is seen by the next frame's call.
+    if (!maybePending_.load(std::memory_order_acquire)) return;
     std::vector<Pending> run;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        maybePending_.store(false, std::memory_order_relaxed);
         run.swap(pending_);
     }
     for (const Pending& message : run) {

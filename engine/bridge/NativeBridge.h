@@ -14,6 +14,7 @@
 // nested deeper than its limit arrives as "" too).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -82,6 +83,9 @@ private:
     mutable std::mutex mutex_;
     std::vector<Record> records_;
     std::vector<Pending> pending_;
+    // Whether pending_ may hold a message: the frame hook reads it without the lock, so a
+    // frame with nothing delivered (nearly every frame) takes no lock.
+    std::atomic<bool> maybePending_{false};
     uint64_t nextId_ = 1;
     uint64_t frameHook_ = 0;
 };

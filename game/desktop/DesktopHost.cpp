@@ -184,8 +184,12 @@ void DesktopHost::install(const HostSettings& settings) {
         receive(bridge::encodeEnvelope(method, body));
     });
     std::weak_ptr<State> weak = state_;
-    engine::Director::getInstance()->addFrameHook([weak] {
-        if (auto s = weak.lock(); s && s->installed) s->frame();
+    engine::Director::getInstance()->addFrameHook([weak, raw = state_.get()] {
+        // Every frame comes here and nearly none has a reply due: the state is read through
+        // the plain pointer once the weak one shows it alive (both live on the main thread),
+        // which spares the reference count's two atomic updates a frame.
+        if (weak.expired() || !raw->installed || raw->replies.empty()) return;
+        if (auto s = weak.lock()) s->frame();
     });
 }
 

@@ -159,6 +159,23 @@ TEST_F(NativeBridgeTest, MessagesFromAnotherThreadAllArriveInOrder) {
     for (int i = 0; i < 200; ++i) EXPECT_EQ(bodies[i], "{\"n\":\"" + std::to_string(i) + "\"}");
 }
 
+TEST_F(NativeBridgeTest, AMessageDeliveredByAHandlerArrivesWithTheNextFrame) {
+    std::vector<std::string> bodies;
+    bridge->addCallback("MapScene", "ReceiveSelector", [&](const std::string& b) {
+        bodies.push_back(b);
+        if (bodies.size() == 1) bridge->deliver("ReceiveSelector", R"({"n":"second"})");
+    }, &owner);
+    bridge->dispatchPending();
+    EXPECT_TRUE(bodies.empty()) << "nothing delivered yet";
+    bridge->deliver("ReceiveSelector", R"({"n":"first"})");
+    bridge->dispatchPending();
+    EXPECT_EQ(bodies, (std::vector<std::string>{R"({"n":"first"})"}));
+    bridge->dispatchPending();
+    EXPECT_EQ(bodies, (std::vector<std::string>{R"({"n":"first"})", R"({"n":"second"})"}));
+    bridge->dispatchPending();
+    EXPECT_EQ(bodies.size(), 2u);
+}
+
 TEST_F(NativeBridgeTest, SendHandsOverCompactEscapedJsonOrRefuses) {
     // The game's request text travels as a JSON string inside the body.
     const std::string body = R"({ "action" : "{\"name\":\"send_life\",\"ids\":[\"1001\",\"1002\"]}" })";
