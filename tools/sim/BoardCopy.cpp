@@ -1,5 +1,6 @@
 #include "tools/sim/BoardCopy.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -74,7 +75,15 @@ Mask runsOf(Mask pairs) {
 // Sets or clears bit i.
 Mask withBit(Mask m, int i, bool on) { return (m & ~(Mask{1} << i)) | static_cast<Mask>(on) << i; }
 bool bit(Mask m, int i) { return (m >> i) & 1; }
-int count(Mask m) { return __builtin_popcount(m); }
+// Masks hold at most twelve bits. Without a popcount instruction in the baseline target the
+// builtin is a library call, which the bot's search made some 100,000 times a level; the
+// table is one load.
+constexpr auto kBitsIn = [] {
+    std::array<unsigned char, 1 << 12> t{};
+    for (unsigned i = 1; i < t.size(); ++i) t[i] = static_cast<unsigned char>(t[i >> 1] + (i & 1));
+    return t;
+}();
+int count(Mask m) { return m < kBitsIn.size() ? kBitsIn[m] : __builtin_popcount(m); }
 
 }  // namespace
 
