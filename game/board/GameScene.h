@@ -193,6 +193,8 @@ public:
     void addPointTextEffect(Jewel* jewel, int count);
     // A score pop-up label showing `text`, reused from the cache when one is free.
     engine::LabelTTF* pointLabel(const std::string& text);
+    // A pop-up that ended: its label leaves the board and waits in the cache.
+    void pointLabelDone(engine::LabelTTF* label);
     void addTextCombo();
     void updateCountJewel(Jewel* jewel);
 

@@ -7,9 +7,14 @@
 // - A swap's line of four makes the opposite stripe to a fall's line of four (swap: across
 //   60, down 50; fall: across 50, down 60). Both rules are deliberate.
 // - Game state that belongs to an animation changes in the animation's completion call.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <numbers>
 
 #include "engine/action/ActionCallFunc.h"
+#include "engine/action/ActionTime.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionFade.h"
 #include "engine/action/ActionTimeline.h"
@@ -288,6 +293,71 @@ void GameScene::collectAllJewel() {
     }
 }
 
+namespace {
+
+const Color3B kPointColour{255, 255, 0};
+
+// A score pop-up's whole life in one action: it fades out while it rises, eased, and then
+// gives its label back to the scene. A bonus keeps hundreds of pop-ups in the air, each
+// stepped every frame, so this does in one update what a sequence of a spawn (a fade and
+// an eased move) and a call did in six actions, with the same arithmetic step for step:
+// every frame's opacity and position, and the frame the pop-up ends on, are the chain's.
+class PointRise : public ActionInterval {
+public:
+    static constexpr float kSeconds = 1.0f;
+    static constexpr float kRise = 20;
+
+    static PointRise* create(GameScene* scene, LabelTTF* label) {
+        return createAutoreleased<PointRise>(scene, label);
+    }
+    bool init(GameScene* scene, LabelTTF* label) {
+        scene_ = scene;
+        label_ = label;
+        return initWithDuration(kSeconds);
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        running_ = false;
+        fading_ = true;
+    }
+    void update(float t) override {
+        using namespace actiontime;
+        // The sequence: its timed part is the whole of it, the call follows at its end.
+        const float now = secondsAt(t, duration_);
+        const bool ends = reached(now, duration_);
+        const float partT = ends ? 1 : partProgress(now, 0, duration_);
+        if (!running_) {
+            // Where and how opaque the label is when its first frame comes, as the fade
+            // and the move take it when the sequence starts them.
+            running_ = true;
+            fromOpacity_ = target_->getOpacity();
+            from_ = target_->getPosition();
+        }
+        if (fading_) {
+            // The spawn: the fade, then the eased move, both as long as the spawn.
+            const float inner = secondsAt(partT, duration_);
+            const bool partEnds = reached(inner, duration_);
+            const float u = partEnds ? 1 : partProgress(inner, 0, duration_);
+            target_->setOpacity(u == 1 ? 0 : opacity(fromOpacity_ + (0.0f - fromOpacity_) * u));
+            const float eased = u <= 0 ? 0 : u >= 1 ? 1 : std::sin(u * std::numbers::pi_v<float> / 2);
+            target_->setPosition(from_ + Vec2(0, kRise) * eased);
+            if (partEnds) fading_ = false;
+        }
+        if (ends) scene_->pointLabelDone(label_);
+    }
+
+private:
+    static uint8_t opacity(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
+
+    GameScene* scene_ = nullptr;
+    LabelTTF* label_ = nullptr;
+    bool running_ = false, fading_ = true;
+    uint8_t fromOpacity_ = 255;
+    Vec2 from_;
+};
+
+}  // namespace
+
 void GameScene::addPointTextEffect(Jewel* jewel, int count) {
     if (status.comboCount == 0) status.comboCount = 1;
     int points = count * 10 * status.comboCount;
@@ -300,14 +370,14 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
     label->setOpacity(255);
     label->setPosition(getPosition(jewel->col, jewel->row));
     board.boardLayer->addChild(label, 40);
-    label->runAction(Sequence::create(
-        {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
-         CallFunc::create([this, label] {
-             // Kept before the board lets go of it, so that it survives the removal.
-             if (pointLabels.size() == kPointLabelCache) pointLabels.erase(pointLabels.begin());
-             pointLabels.emplace_back(label);
-             removeObject(label);
-         })}));
+    label->runAction(PointRise::create(this, label));
+}
+
+void GameScene::pointLabelDone(LabelTTF* label) {
+    // Kept before the board lets go of it, so that it survives the removal.
+    if (pointLabels.size() == kPointLabelCache) pointLabels.erase(pointLabels.begin());
+    pointLabels.emplace_back(label);
+    removeObject(label);
 }
 
 // Rendering a label's text is most of what a pop-up costs, and a level shows the same few
@@ -321,6 +391,14 @@ LabelTTF* GameScene::pointLabel(const std::string& text) {
         // Back in the autorelease pool, as a fresh label would be: the board holds it next.
         cached->retain();
         cached->autorelease();
+        // Whatever touched it while it was shown, it comes back as a new one would be made
+        // (the caller sets its opacity, place and z-order; the removal took its actions).
+        cached->stopAllActions();
+        cached->setScale(1);
+        cached->setRotation(0);
+        cached->setVisible(true);
+        cached->setColor(kPointColour);
+        cached->setTag(Node::INVALID_TAG);
         return cached;
     };
     for (size_t i = pointLabels.size(); i-- > 0;)
@@ -328,7 +406,7 @@ LabelTTF* GameScene::pointLabel(const std::string& text) {
     // Made empty and given its text last, so that the text is rendered once, stroke and all.
     LabelTTF* label = LabelTTF::create("", "qua.ttf", 30);
     if (!label) return nullptr;
-    label->setColor(Color3B{255, 255, 0});
+    label->setColor(kPointColour);
     // Dark-edged, so the points read over the pieces and the sky as well as the board.
     label->enableStroke(Color3B{43, 22, 49}, 2);
     label->setString(text);

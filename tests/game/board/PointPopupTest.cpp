@@ -1,0 +1,143 @@
+// A score pop-up, frame by frame, against the chain of actions it stands for: a sequence of
+// a spawn (fade out, eased rise of 20 points, one second) and a call that takes the label
+// off the board. A label the cache hands out again must look exactly like a new one.
+#include "../GameTestSupport.h"
+
+#include <cstring>
+
+#include "engine/action/ActionCallFunc.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionFade.h"
+#include "engine/action/ActionTimeline.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/text/LabelTTF.h"
+
+namespace {
+
+using gametest::LevelPlan;
+using engine::LabelTTF;
+using engine::RefPtr;
+
+LevelPlan quietBoard() {
+    LevelPlan s;
+    s.layers["jewel"] = gametest::quietField();
+    s.layers["gen"] = gametest::genOnTop();
+    return s;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class PointPopupTest : public gametest::LevelTest {
+protected:
+    // The pop-up the scene just put on the board.
+    RefPtr<LabelTTF> newestLabel() {
+        auto& children = game->board.boardLayer->getChildren();
+        return RefPtr<LabelTTF>(children.empty() ? nullptr : dynamic_cast<LabelTTF*>(children.back()));
+    }
+
+    // A label made and animated the long way, next to the scene's.
+    RefPtr<LabelTTF> reference(const std::string& text, engine::Vec2 at) {
+        using namespace engine;
+        RefPtr<LabelTTF> label(LabelTTF::create(text, "qua.ttf", 30));
+        label->setColor(Color3B{255, 255, 0});
+        label->enableStroke(Color3B{43, 22, 49}, 2);
+        label->setOpacity(255);
+        label->setPosition(at);
+        game->board.boardLayer->addChild(label.get(), 40);
+        LabelTTF* raw = label.get();
+        label->runAction(Sequence::create(
+            {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
+             CallFunc::create([raw] { raw->removeFromParent(); })}));
+        return label;
+    }
+
+    // Both labels drawn alike: the same picture, place, size, tint and the rest.
+    static void expectDrawnAlike(const LabelTTF& a, const LabelTTF& b, const std::string& when) {
+        EXPECT_EQ(a.getTexture(), b.getTexture()) << when;
+        EXPECT_EQ(a.getTextureRect().size, b.getTextureRect().size) << when;
+        EXPECT_EQ(a.getContentSize(), b.getContentSize()) << when;
+        EXPECT_EQ(a.getString(), b.getString()) << when;
+        EXPECT_EQ(a.getOpacity(), b.getOpacity()) << when;
+        EXPECT_TRUE(sameBits(a.getPosition().x, b.getPosition().x)) << when;
+        EXPECT_TRUE(sameBits(a.getPosition().y, b.getPosition().y))
+            << when << ": " << a.getPosition().y << " against " << b.getPosition().y;
+        EXPECT_EQ(a.getColor(), b.getColor()) << when;
+        EXPECT_EQ(a.getScaleX(), b.getScaleX()) << when;
+        EXPECT_EQ(a.getScaleY(), b.getScaleY()) << when;
+        EXPECT_EQ(a.getRotation(), b.getRotation()) << when;
+        EXPECT_EQ(a.isVisible(), b.isVisible()) << when;
+        EXPECT_EQ(a.getAnchorPoint(), b.getAnchorPoint()) << when;
+        EXPECT_EQ(a.getZOrder(), b.getZOrder()) << when;
+        EXPECT_EQ(a.getTag(), b.getTag()) << when;
+        EXPECT_EQ(a.getParent(), b.getParent()) << when;
+    }
+
+    // Frames of 1/30 s (and an uneven one now and then) until both have left the board.
+    void followSideBySide(LabelTTF& popup, LabelTTF& chain, const std::string& name) {
+        for (int frame = 0; frame < 45; ++frame) {
+            expectDrawnAlike(popup, chain, name + " frame " + std::to_string(frame));
+            if (!popup.getParent() && !chain.getParent()) return;
+            this->frames(1, frame % 7 == 3 ? 1.0f / 24 : 1.0f / 30);
+        }
+        ADD_FAILURE() << name << ": still on the board after 45 frames";
+    }
+};
+
+}  // namespace
+
+TEST_F(PointPopupTest, APopUpFadesRisesAndLeavesOnTheFramesOfTheChainAndComesBackAsNew) {
+    ASSERT_TRUE(build(quietBoard()));
+    game->status.comboCount = 3;
+    const engine::Vec2 here = GameScene::getPosition(3, 6);
+
+    game->addPointTextEffect(at(3, 6), 1);
+    RefPtr<LabelTTF> first = newestLabel();
+    ASSERT_NE(first.get(), nullptr);
+    RefPtr<LabelTTF> chain = reference("30", here);
+    followSideBySide(*first, *chain, "new label");
+
+    // Something changed the label while it was shown; the cache gives it out again as new.
+    first->setScale(2);
+    first->setRotation(30);
+    first->setVisible(false);
+    first->setColor(engine::Color3B{1, 2, 3});
+    first->setTag(77);
+    first->setOpacity(9);
+    game->status.comboCount = 3;  // the resting board let the combo go
+    game->addPointTextEffect(at(5, 2), 1);
+    RefPtr<LabelTTF> again = newestLabel();
+    ASSERT_EQ(again.get(), first.get()) << "the finished label was not reused";
+    RefPtr<LabelTTF> chainAgain = reference("30", GameScene::getPosition(5, 2));
+    followSideBySide(*again, *chainAgain, "reused label");
+
+    // Another amount is another label; a pass later the amount grows with the combo.
+    game->status.comboCount = 4;
+    game->addPointTextEffect(at(4, 4), 2);
+    RefPtr<LabelTTF> other = newestLabel();
+    ASSERT_NE(other.get(), first.get());
+    RefPtr<LabelTTF> chainOther = reference("80", GameScene::getPosition(4, 4));
+    followSideBySide(*other, *chainOther, "label of 80");
+}
+
+// A pop-up cut short (the board clears its layer's actions on a restart) never hands its
+// label back, and the cache never gives out a label that is still on the board.
+TEST_F(PointPopupTest, APopUpStillShowingIsNeverHandedOutTwice) {
+    ASSERT_TRUE(build(quietBoard()));
+    game->status.comboCount = 1;
+    game->addPointTextEffect(at(3, 6), 1);
+    RefPtr<LabelTTF> a = newestLabel();
+    frames(10);
+    game->addPointTextEffect(at(3, 6), 1);
+    RefPtr<LabelTTF> b = newestLabel();
+    ASSERT_NE(a.get(), b.get());
+    frames(25);  // a has ended, b is still rising
+    ASSERT_EQ(a->getParent(), nullptr);
+    ASSERT_NE(b->getParent(), nullptr);
+    game->addPointTextEffect(at(4, 6), 1);
+    EXPECT_EQ(newestLabel().get(), a.get());
+    b->stopAllActions();
+    frames(40);
+    EXPECT_NE(b->getParent(), nullptr) << "a stopped pop-up stays where it was";
+    game->addPointTextEffect(at(5, 6), 1);
+    EXPECT_NE(newestLabel().get(), b.get());
+}
