@@ -166,6 +166,26 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontFi
     return true;
 }
 
+LabelTTF* LabelTTF::createLike(const LabelTTF& model, const std::string& text) {
+    auto* label = new (std::nothrow) LabelTTF();
+    if (!label || !label->Sprite::init()) {
+        delete label;
+        return nullptr;
+    }
+    label->text_ = text;
+    label->fontPath_ = model.fontPath_;
+    label->fontSize_ = model.fontSize_;
+    label->dimensions_ = model.dimensions_;
+    label->hAlign_ = model.hAlign_;
+    label->vAlign_ = model.vAlign_;
+    label->stroke_ = model.stroke_;
+    label->strokeColor_ = model.strokeColor_;
+    label->strokeWidth_ = model.strokeWidth_;
+    label->render();
+    label->autorelease();
+    return label;
+}
+
 void LabelTTF::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
