@@ -307,12 +307,13 @@ public:
     static constexpr float kSeconds = 1.0f;
     static constexpr float kRise = 20;
 
-    static PointRise* create(GameScene* scene, LabelTTF* label) {
-        return createAutoreleased<PointRise>(scene, label);
+    static PointRise* create(GameScene* scene, LabelTTF* label, int points) {
+        return createAutoreleased<PointRise>(scene, label, points);
     }
-    bool init(GameScene* scene, LabelTTF* label) {
+    bool init(GameScene* scene, LabelTTF* label, int points) {
         scene_ = scene;
         label_ = label;
+        points_ = points;
         return initWithDuration(kSeconds);
     }
     void startWithTarget(Node* target) override {
@@ -343,7 +344,7 @@ public:
             target_->setPosition(from_ + Vec2(0, kRise) * eased);
             if (partEnds) fading_ = false;
         }
-        if (ends) scene_->pointLabelDone(label_);
+        if (ends) scene_->pointLabelDone(label_, points_);
     }
 
 private:
@@ -351,6 +352,7 @@ private:
 
     GameScene* scene_ = nullptr;
     LabelTTF* label_ = nullptr;
+    int points_ = 0;
     bool running_ = false, fading_ = true;
     uint8_t fromOpacity_ = 255;
     Vec2 from_;
@@ -365,28 +367,29 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
     status.score += points;
     updateStarMeter(old, status.score);
     if (!board.boardLayer) return;
-    LabelTTF* label = pointLabel(std::to_string(points));
+    LabelTTF* label = pointLabel(points);
     if (!label) return;
     label->setOpacity(255);
     label->setPosition(getPosition(jewel->col, jewel->row));
     board.boardLayer->addChild(label, 40);
-    label->runAction(PointRise::create(this, label));
+    label->runAction(PointRise::create(this, label, points));
 }
 
-void GameScene::pointLabelDone(LabelTTF* label) {
+void GameScene::pointLabelDone(LabelTTF* label, int points) {
     // Kept before the board lets go of it, so that it survives the removal.
     if (pointLabels.size() == kPointLabelCache) pointLabels.erase(pointLabels.begin());
-    pointLabels.emplace_back(label);
-    removeObject(label);
+    pointLabels.emplace_back(points, label);
+    // Its removal stops its actions; a label has no children and no timers to clear.
+    label->removeFromParent();
 }
 
 // Rendering a label's text is most of what a pop-up costs, and a level shows the same few
 // amounts over and over: a finished pop-up's label waits here to show the same text again.
 // Amounts climb with the combo, so a full cache forgets its oldest label.
-LabelTTF* GameScene::pointLabel(const std::string& text) {
+LabelTTF* GameScene::pointLabel(int points) {
     auto take = [this](size_t i) {
-        auto* cached = static_cast<LabelTTF*>(pointLabels[i].get());
-        engine::RefPtr<Node> keep = pointLabels[i];
+        auto* cached = static_cast<LabelTTF*>(pointLabels[i].second.get());
+        engine::RefPtr<Node> keep = pointLabels[i].second;
         pointLabels.erase(pointLabels.begin() + static_cast<std::ptrdiff_t>(i));
         // Back in the autorelease pool, as a fresh label would be: the board holds it next.
         cached->retain();
@@ -402,14 +405,22 @@ LabelTTF* GameScene::pointLabel(const std::string& text) {
         return cached;
     };
     for (size_t i = pointLabels.size(); i-- > 0;)
-        if (static_cast<LabelTTF*>(pointLabels[i].get())->getString() == text) return take(i);
-    // Made empty and given its text last, so that the text is rendered once, stroke and all.
-    LabelTTF* label = LabelTTF::create("", "qua.ttf", 30);
+        if (pointLabels[i].first == points) return take(i);
+    // In a blast every label of an amount is still in the air when the next is wanted: most
+    // pop-ups are new labels, so they are made like the first, without a font search.
+    const std::string text = std::to_string(points);
+    LabelTTF* label = nullptr;
+    if (auto* style = static_cast<LabelTTF*>(pointLabelStyle.get())) {
+        label = LabelTTF::createLike(*style, text);
+    } else if ((label = LabelTTF::create("", "qua.ttf", 30))) {
+        // Made empty and given its text last, so that the text is rendered once, stroke
+        // and all. Dark-edged, so the points read over the pieces and the sky as well.
+        label->enableStroke(Color3B{43, 22, 49}, 2);
+        label->setString(text);
+        pointLabelStyle = label;
+    }
     if (!label) return nullptr;
     label->setColor(kPointColour);
-    // Dark-edged, so the points read over the pieces and the sky as well as the board.
-    label->enableStroke(Color3B{43, 22, 49}, 2);
-    label->setString(text);
     return label;
 }
 
