@@ -376,8 +376,10 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
 }
 
 void GameScene::pointLabelDone(LabelTTF* label, int points) {
-    // Kept before the board lets go of it, so that it survives the removal.
-    if (pointLabels.size() == kPointLabelCache) pointLabels.erase(pointLabels.begin());
+    // Kept before the board lets go of it, so that it survives the removal. A full cache
+    // forgets its older half at once, rather than shifting every label for each one back.
+    if (pointLabels.size() == kPointLabelCache)
+        pointLabels.erase(pointLabels.begin(), pointLabels.begin() + kPointLabelCache / 2);
     pointLabels.emplace_back(points, label);
     // Its removal stops its actions; a label has no children and no timers to clear.
     label->removeFromParent();
@@ -385,7 +387,7 @@ void GameScene::pointLabelDone(LabelTTF* label, int points) {
 
 // Rendering a label's text is most of what a pop-up costs, and a level shows the same few
 // amounts over and over: a finished pop-up's label waits here to show the same text again.
-// Amounts climb with the combo, so a full cache forgets its oldest label.
+// Amounts climb with the combo, so a full cache forgets its oldest labels.
 LabelTTF* GameScene::pointLabel(int points) {
     auto take = [this](size_t i) {
         auto* cached = static_cast<LabelTTF*>(pointLabels[i].second.get());
