@@ -1,6 +1,8 @@
-// A score pop-up, frame by frame, against the chain of actions it stands for: a sequence of
-// a spawn (fade out, eased rise of 20 points, one second) and a call that takes the label
-// off the board. A label the cache hands out again must look exactly like a new one.
+// The board's one-action animations, frame by frame, against the chains of actions they
+// stand for. A score pop-up: a sequence of a spawn (fade out, eased rise of 20 points, one
+// second) and a call that takes the label off the board; a label the cache hands out again
+// must look exactly like a new one. A collected piece's shrink: a sequence of a 0.2 s
+// scale to nothing, a call that gives back the busy count, and the piece's removal.
 #include "../GameTestSupport.h"
 
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "engine/action/ActionCallFunc.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionFade.h"
+#include "engine/action/ActionNodeInstant.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/text/LabelTTF.h"
@@ -27,7 +30,7 @@ LevelPlan quietBoard() {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-class PointPopupTest : public gametest::LevelTest {
+class BoardActionsTest : public gametest::LevelTest {
 protected:
     // The pop-up the scene just put on the board.
     RefPtr<LabelTTF> newestLabel() {
@@ -85,7 +88,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PointPopupTest, APopUpFadesRisesAndLeavesOnTheFramesOfTheChainAndComesBackAsNew) {
+TEST_F(BoardActionsTest, APopUpFadesRisesAndLeavesOnTheFramesOfTheChainAndComesBackAsNew) {
     ASSERT_TRUE(build(quietBoard()));
     game->status.comboCount = 3;
     const engine::Vec2 here = GameScene::getPosition(3, 6);
@@ -121,7 +124,7 @@ TEST_F(PointPopupTest, APopUpFadesRisesAndLeavesOnTheFramesOfTheChainAndComesBac
 
 // A pop-up cut short (the board clears its layer's actions on a restart) never hands its
 // label back, and the cache never gives out a label that is still on the board.
-TEST_F(PointPopupTest, APopUpStillShowingIsNeverHandedOutTwice) {
+TEST_F(BoardActionsTest, APopUpStillShowingIsNeverHandedOutTwice) {
     ASSERT_TRUE(build(quietBoard()));
     game->status.comboCount = 1;
     game->addPointTextEffect(at(3, 6), 1);
@@ -140,4 +143,42 @@ TEST_F(PointPopupTest, APopUpStillShowingIsNeverHandedOutTwice) {
     EXPECT_NE(b->getParent(), nullptr) << "a stopped pop-up stays where it was";
     game->addPointTextEffect(at(5, 6), 1);
     EXPECT_NE(newestLabel().get(), b.get());
+}
+
+// The shrink of a collected piece that starts at an odd scale, next to a sprite running the
+// chain with the same start: the same scale bits on every frame, the busy count given back
+// and the piece gone on the frame the chain makes its call and removes its sprite.
+TEST_F(BoardActionsTest, ACollectedPieceShrinksAndLeavesOnTheFramesOfTheChain) {
+    ASSERT_TRUE(build(quietBoard()));
+    frames(5);
+    ASSERT_EQ(view().lockCount(), 0);
+    RefPtr<Jewel> piece(at(3, 6));
+    piece->setScale(0.8f, 1.25f);
+    RefPtr<engine::Sprite> chain(engine::Sprite::create());
+    chain->setScale(0.8f, 1.25f);
+    game->board.boardLayer->addChild(chain.get(), 5);
+    int frame = 0, called = -1;
+    piece->collectState = Jewel::COLLECT_MARKED;
+    const int locksBefore = view().lockCount();
+    game->runEffectJewel(piece.get());
+    ASSERT_EQ(view().lockCount(), locksBefore + 1);
+    {
+        using namespace engine;
+        chain->runAction(Sequence::create(
+            {ScaleTo::create(0.2f, 0), CallFunc::create([&] { called = frame; }), RemoveSelf::create()}));
+    }
+    for (; frame < 12; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_TRUE(sameBits(piece->getScaleX(), chain->getScaleX())) << piece->getScaleX() << " " << chain->getScaleX();
+        EXPECT_TRUE(sameBits(piece->getScaleY(), chain->getScaleY())) << piece->getScaleY() << " " << chain->getScaleY();
+        EXPECT_EQ(piece->getParent() == nullptr, chain->getParent() == nullptr);
+        // The busy count goes back on the frame of the chain's call.
+        EXPECT_EQ(view().lockCount(), called < 0 ? locksBefore + 1 : locksBefore);
+        if (!chain->getParent()) break;
+        frames(1, frame == 2 ? 1.0f / 24 : 1.0f / 30);
+    }
+    ASSERT_GE(called, 0) << "the chain never ended";
+    EXPECT_EQ(called, frame - 1);
+    EXPECT_EQ(piece->getParent(), nullptr);
+    EXPECT_EQ(view().lockCount(), locksBefore);
 }
