@@ -319,14 +319,17 @@ public:
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         running_ = false;
-        fading_ = true;
     }
     void update(float t) override {
         using namespace actiontime;
-        // The sequence: its timed part is the whole of it, the call follows at its end.
-        const float now = secondsAt(t, duration_);
-        const bool ends = reached(now, duration_);
-        const float partT = ends ? 1 : partProgress(now, 0, duration_);
+        // The sequence: its timed part is the whole of it, the call follows at its end. The
+        // spawn inside gets the sequence's progress and gives its two parts the same: with
+        // one second throughout, every scaling by the length is exact, so what each level
+        // of the chain works out is the same number, worked out here once.
+        static_assert(kSeconds == 1.0f);
+        const float now = secondsAt(t, kSeconds);
+        const bool ends = reached(now, kSeconds);
+        const float u = ends ? 1 : partProgress(now, 0, kSeconds);
         if (!running_) {
             // Where and how opaque the label is when its first frame comes, as the fade
             // and the move take it when the sequence starts them.
@@ -334,16 +337,10 @@ public:
             fromOpacity_ = target_->getOpacity();
             from_ = target_->getPosition();
         }
-        if (fading_) {
-            // The spawn: the fade, then the eased move, both as long as the spawn.
-            const float inner = secondsAt(partT, duration_);
-            const bool partEnds = reached(inner, duration_);
-            const float u = partEnds ? 1 : partProgress(inner, 0, duration_);
-            target_->setOpacity(u == 1 ? 0 : opacity(fromOpacity_ + (0.0f - fromOpacity_) * u));
-            const float eased = u <= 0 ? 0 : u >= 1 ? 1 : std::sin(u * std::numbers::pi_v<float> / 2);
-            target_->setPosition(from_ + Vec2(0, kRise) * eased);
-            if (partEnds) fading_ = false;
-        }
+        // The fade, then the eased move.
+        target_->setOpacity(u == 1 ? 0 : opacity(fromOpacity_ + (0.0f - fromOpacity_) * u));
+        const float eased = u <= 0 ? 0 : u >= 1 ? 1 : std::sin(u * std::numbers::pi_v<float> / 2);
+        target_->setPosition(from_ + Vec2(0, kRise) * eased);
         if (ends) scene_->pointLabelDone(label_, points_);
     }
 
@@ -353,7 +350,7 @@ private:
     GameScene* scene_ = nullptr;
     LabelTTF* label_ = nullptr;
     int points_ = 0;
-    bool running_ = false, fading_ = true;
+    bool running_ = false;
     uint8_t fromOpacity_ = 255;
     Vec2 from_;
 };
