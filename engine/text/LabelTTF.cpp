@@ -181,7 +181,13 @@ LabelTTF* LabelTTF::createLike(const LabelTTF& model, const std::string& text) {
     label->stroke_ = model.stroke_;
     label->strokeColor_ = model.strokeColor_;
     label->strokeWidth_ = model.strokeWidth_;
-    label->render();
+    if (text == model.text_ && model.measuredOnly_ == TextureCache::isSizesOnly()) {
+        label->setTexture(model.getTexture());
+        label->setTextureRect(Rect(Vec2(), model.getTextureRect().size));
+        label->measuredOnly_ = model.measuredOnly_;
+    } else {
+        label->render();
+    }
     label->autorelease();
     return label;
 }
@@ -230,6 +236,7 @@ void LabelTTF::disableStroke() {
 }
 
 void LabelTTF::render() {
+    measuredOnly_ = TextureCache::isSizesOnly();
     if (fontPath_.empty()) {
         setTexture(nullptr);
         setTextureRect(Rect());
@@ -247,7 +254,7 @@ void LabelTTF::render() {
     view.boxHeight = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : 0;
     view.hAlign = static_cast<int>(hAlign_);
     view.vAlign = static_cast<int>(vAlign_);
-    view.sizesOnly = TextureCache::isSizesOnly();
+    view.sizesOnly = measuredOnly_;
 
     LabelPictureCache& cache = LabelPictureCache::instance();
     if (const LabelPicture* hit = cache.find(view)) {

@@ -497,6 +497,25 @@ TEST_F(LabelTTFTest, ALabelMadeLikeAnotherIsTheLabelMadeTheLongWay) {
             if (c.font == font) {
                 EXPECT_NE(like->getTexture(), nullptr);
             }
+            // Like a model of the same text: the model's picture, with nothing looked up.
+            LabelTTF* twin = LabelTTF::createLike(*model, "10");
+            LabelTTF* twinLongWay = longWay("10");
+            EXPECT_EQ(twin->getTexture(), model->getTexture());
+            EXPECT_EQ(twin->getTexture(), twinLongWay->getTexture());
+            EXPECT_EQ(twin->getTextureRect().size, twinLongWay->getTextureRect().size);
+            EXPECT_EQ(twin->getContentSize(), twinLongWay->getContentSize());
+            EXPECT_EQ(twin->getString(), "10");
+            EXPECT_EQ(twin->getColor(), twinLongWay->getColor());
+            EXPECT_EQ(twin->getOpacity(), twinLongWay->getOpacity());
+            // A model drawn in the other mode is no twin: the picture is made for this one.
+            TextureCache::setSizesOnly(!sizesOnly);
+            LabelTTF* other = LabelTTF::createLike(*model, "10");
+            LabelTTF* otherLongWay = longWay("10");
+            TextureCache::setSizesOnly(sizesOnly);
+            EXPECT_EQ(other->getTexture(), otherLongWay->getTexture());
+            if (c.font == font) {
+                EXPECT_NE(other->getTexture(), model->getTexture());
+            }
         }
     }
     TextureCache::setSizesOnly(false);
