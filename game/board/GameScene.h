@@ -407,5 +407,7 @@ private:
     // (a blast shows dozens at once).
     static constexpr size_t kPointLabelCache = 64;
     std::vector<std::pair<int, engine::RefPtr<engine::Node>>> pointLabels;  // by the amount shown
-    engine::RefPtr<engine::Node> pointLabelStyle;  // the first one made: the others are made like it
+    // One label of each amount made (the first of all first): a new label is made like the
+    // one of its amount, sharing its picture, or like the first. At most kPointLabelCache.
+    std::vector<std::pair<int, engine::RefPtr<engine::Node>>> pointLabelModels;
 };

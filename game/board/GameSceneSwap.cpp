@@ -406,19 +406,29 @@ LabelTTF* GameScene::pointLabel(int points) {
     for (size_t i = pointLabels.size(); i-- > 0;)
         if (pointLabels[i].first == points) return take(i);
     // In a blast every label of an amount is still in the air when the next is wanted: most
-    // pop-ups are new labels, so they are made like the first, without a font search.
+    // pop-ups are new labels, so they are made like one already made, without a font search
+    // and, for an amount shown before, without a picture look-up.
     const std::string text = std::to_string(points);
     LabelTTF* label = nullptr;
-    if (auto* style = static_cast<LabelTTF*>(pointLabelStyle.get())) {
-        label = LabelTTF::createLike(*style, text);
+    LabelTTF* model = nullptr;
+    for (const auto& [amount, m] : pointLabelModels) {
+        if (amount == points) {
+            model = static_cast<LabelTTF*>(m.get());
+            break;
+        }
+    }
+    bool newAmount = !model;
+    if (!model && !pointLabelModels.empty()) model = static_cast<LabelTTF*>(pointLabelModels.front().second.get());
+    if (model) {
+        label = LabelTTF::createLike(*model, text);
     } else if ((label = LabelTTF::create("", "qua.ttf", 30))) {
         // Made empty and given its text last, so that the text is rendered once, stroke
         // and all. Dark-edged, so the points read over the pieces and the sky as well.
         label->enableStroke(Color3B{43, 22, 49}, 2);
         label->setString(text);
-        pointLabelStyle = label;
     }
     if (!label) return nullptr;
+    if (newAmount && pointLabelModels.size() < kPointLabelCache) pointLabelModels.emplace_back(points, label);
     label->setColor(kPointColour);
     return label;
 }

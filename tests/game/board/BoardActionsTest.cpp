@@ -133,6 +133,11 @@ TEST_F(BoardActionsTest, APopUpStillShowingIsNeverHandedOutTwice) {
     game->addPointTextEffect(at(3, 6), 1);
     RefPtr<LabelTTF> b = newestLabel();
     ASSERT_NE(a.get(), b.get());
+    // A second label of an amount in the air is made like the first: the same picture.
+    EXPECT_EQ(b->getTexture(), a->getTexture());
+    EXPECT_EQ(b->getContentSize(), a->getContentSize());
+    EXPECT_EQ(b->getColor(), a->getColor());
+    EXPECT_EQ(b->getString(), a->getString());
     frames(25);  // a has ended, b is still rising
     ASSERT_EQ(a->getParent(), nullptr);
     ASSERT_NE(b->getParent(), nullptr);
