@@ -387,8 +387,8 @@ void GameScene::pointLabelDone(LabelTTF* label, int points) {
     label->removeFromParent();
 }
 
-// Rendering a label's text is most of what a pop-up costs, and a level shows the same few
-// amounts over and over: a finished pop-up's label waits here to show the same text again.
+// Making a label is much of what a pop-up costs, and a level shows the same few amounts
+// over and over: a finished pop-up's label waits here to show the same amount again.
 // Amounts climb with the combo, so a full cache forgets its oldest labels.
 LabelTTF* GameScene::pointLabel(int points) {
     auto take = [this](size_t i) {
