@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -13,9 +14,12 @@ std::function<void(const std::string&)>& sink() {
     static std::function<void(const std::string&)> s;
     return s;
 }
+// Atomic because the picture decoders log from their threads.
+std::atomic<bool> quietLog{false};
 }  // namespace
 
 void log(const char* fmt, ...) {
+    if (quietLog.load(std::memory_order_relaxed)) return;
     char buf[2048];
     va_list ap;
     va_start(ap, fmt);
@@ -40,6 +44,10 @@ void warn(const char* fmt, ...) {
 }
 
 void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+
+void setLogQuiet(bool quiet) { quietLog.store(quiet, std::memory_order_relaxed); }
+
+bool isLogQuiet() { return quietLog.load(std::memory_order_relaxed); }
 
 std::string redactSecrets(const std::string& text) {
     if (std::optional<std::string> json = loggableJson(text)) return *json;

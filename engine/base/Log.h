@@ -13,6 +13,10 @@ void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Replaces the output of log(); pass an empty function to restore standard error.
 void setLogSink(std::function<void(const std::string&)> sink);
+// While quiet, log() returns before it formats anything: for a run whose lines nobody reads
+// (the game logs a line for every piece it collects). warn() is not affected. Off at start.
+void setLogQuiet(bool quiet);
+bool isLogQuiet();
 // A JSON text as loggableJson() writes it, anything else as loggableUrl() does (see
 // engine/base/Redact.h); prefer those two, which say what the text is.
 std::string redactSecrets(const std::string& text);

@@ -1,6 +1,7 @@
 // Targeted touch dispatch. Handlers are asked in priority order (lower first); among equal
-// priorities the one registered later is asked first. A swallowing handler that claims a
-// touch hides it from the handlers after it.
+// priorities the one registered later is asked first (a handler removed and added again
+// counts as new). A swallowing handler that claims a touch hides it from the handlers
+// after it.
 //
 // Handlers added while a touch is being dispatched join after that dispatch; handlers
 // removed during dispatch are skipped at once (a piece may be freed right after).
@@ -10,20 +11,23 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+#include "engine/input/Touch.h"
 
-class Touch;
-class TouchDelegate;
-class KeypadDelegate;
+namespace engine {
 
 class TouchDispatcher {
 public:
     enum class Phase { Began, Moved, Ended, Cancelled };
 
+    TouchDispatcher() = default;
+    TouchDispatcher(const TouchDispatcher&) = delete;
+    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+    ~TouchDispatcher();
+
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
     void removeDelegate(TouchDelegate* delegate);
     void removeAllDelegates();
-    bool hasDelegate(const TouchDelegate* delegate) const;
+    bool hasDelegate(const TouchDelegate* delegate) const { return delegate && delegate->touchOwner_ == this; }
     void setPriority(int priority, TouchDelegate* delegate);
     // While false, touches are dropped (the director turns this off during transitions).
     void setDispatchEvents(bool on) { enabled_ = on; }
@@ -41,15 +45,21 @@ private:
         std::vector<int> claimed;  // ids of touches this handler claimed
     };
     // Dispatch order: priority, then the later registration first. `order` is unique, so
-    // this is a total order and a handler's place is found by binary search.
+    // this is a total order.
     static bool asksBefore(const Handler& a, const Handler& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.order > b.order;
     }
+    // The list is kept in the reverse of that order and walked from its end: a newcomer
+    // is asked before the others of its priority, so it goes in right behind the few of
+    // lower priority (popups, menus) instead of in front of every piece on the board.
+    static bool storedBefore(const Handler& a, const Handler& b) { return asksBefore(b, a); }
     void insertSorted(Handler&& h);
+    // The live entry of a registered delegate.
+    Handler* entryOf(const TouchDelegate* delegate);
     void dropRemoved();
     void flushPending();
 
-    // Kept sorted by asksBefore. Removed handlers stay (marked) until enough of them pile
+    // Sorted by storedBefore. Removed handlers stay (marked) until enough of them pile
     // up or a dispatch ends: a level's teardown removes every piece one by one.
     std::vector<Handler> handlers_;
     std::vector<Handler> pendingAdd_;

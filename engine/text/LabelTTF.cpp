@@ -166,6 +166,32 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontFi
     return true;
 }
 
+LabelTTF* LabelTTF::createLike(const LabelTTF& model, const std::string& text) {
+    auto* label = new (std::nothrow) LabelTTF();
+    if (!label || !label->Sprite::init()) {
+        delete label;
+        return nullptr;
+    }
+    label->text_ = text;
+    label->fontPath_ = model.fontPath_;
+    label->fontSize_ = model.fontSize_;
+    label->dimensions_ = model.dimensions_;
+    label->hAlign_ = model.hAlign_;
+    label->vAlign_ = model.vAlign_;
+    label->stroke_ = model.stroke_;
+    label->strokeColor_ = model.strokeColor_;
+    label->strokeWidth_ = model.strokeWidth_;
+    if (text == model.text_ && model.measuredOnly_ == TextureCache::isSizesOnly()) {
+        label->setTexture(model.getTexture());
+        label->setTextureRect(Rect(Vec2(), model.getTextureRect().size));
+        label->measuredOnly_ = model.measuredOnly_;
+    } else {
+        label->render();
+    }
+    label->autorelease();
+    return label;
+}
+
 void LabelTTF::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
@@ -210,6 +236,7 @@ void LabelTTF::disableStroke() {
 }
 
 void LabelTTF::render() {
+    measuredOnly_ = TextureCache::isSizesOnly();
     if (fontPath_.empty()) {
         setTexture(nullptr);
         setTextureRect(Rect());
@@ -227,7 +254,7 @@ void LabelTTF::render() {
     view.boxHeight = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : 0;
     view.hAlign = static_cast<int>(hAlign_);
     view.vAlign = static_cast<int>(vAlign_);
-    view.sizesOnly = TextureCache::isSizesOnly();
+    view.sizesOnly = measuredOnly_;
 
     LabelPictureCache& cache = LabelPictureCache::instance();
     if (const LabelPicture* hit = cache.find(view)) {

@@ -31,6 +31,12 @@ public:
                             TextVAlignment vAlignment = TextVAlignment::Top);
     bool initWithString(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
                         TextHAlignment hAlignment, TextVAlignment vAlignment);
+    // A new label showing `text` in the text settings of `model` (font, size, box, both
+    // alignments, stroke); its node settings (colour, opacity, place) are a new label's.
+    // The same label as making one and setting each again, for one picture look-up and
+    // no font search (none at all when the model shows the same text: its picture is the
+    // one): a score pop-up is a new label of the same settings every time.
+    static LabelTTF* createLike(const LabelTTF& model, const std::string& text);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -59,6 +65,7 @@ private:
     bool stroke_ = false;
     Color3B strokeColor_;
     float strokeWidth_ = 0;
+    bool measuredOnly_ = false;  // the picture shown was only measured
 };
 
 }  // namespace engine

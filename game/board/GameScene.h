@@ -191,8 +191,10 @@ public:
     void setStyleJewel(const std::vector<Jewel*>& list, Jewel* jewel);
     void collectAllJewel();
     void addPointTextEffect(Jewel* jewel, int count);
-    // A score pop-up label showing `text`, reused from the cache when one is free.
-    engine::LabelTTF* pointLabel(const std::string& text);
+    // A score pop-up label showing `points`, reused from the cache when one is free.
+    engine::LabelTTF* pointLabel(int points);
+    // A pop-up that ended: its label leaves the board and waits in the cache.
+    void pointLabelDone(engine::LabelTTF* label, int points);
     void addTextCombo();
     void updateCountJewel(Jewel* jewel);
 
@@ -404,5 +406,8 @@ private:
     // Finished score pop-up labels (LabelTTF) kept for reuse; at most kPointLabelCache
     // (a blast shows dozens at once).
     static constexpr size_t kPointLabelCache = 64;
-    std::vector<engine::RefPtr<engine::Node>> pointLabels;
+    std::vector<std::pair<int, engine::RefPtr<engine::Node>>> pointLabels;  // by the amount shown
+    // One label of each amount made (the first of all first): a new label is made like the
+    // one of its amount, sharing its picture, or like the first. At most kPointLabelCache.
+    std::vector<std::pair<int, engine::RefPtr<engine::Node>>> pointLabelModels;
 };

@@ -18,6 +18,7 @@
 #include "engine/action/ActionCallFunc.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionNodeInstant.h"
+#include "engine/action/ActionTime.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Log.h"
@@ -101,13 +102,60 @@ void GameScene::runEffectJewel(Jewel* jewel) {
     shrinkAway(jewel);
 }
 
+namespace {
+
+// A collected piece's way out in one action: it shrinks to nothing in 0.2 s, gives back the
+// busy count, and leaves the board. Every cleared piece runs it (a bonus clears hundreds),
+// so it stands for a sequence of a scale, a call and a removal with the same arithmetic:
+// each frame's scale, and the frame and order of the unlock and the removal, are theirs.
+class ShrinkAway : public ActionInterval {
+public:
+    static constexpr float kSeconds = 0.2f;
+
+    static ShrinkAway* create(GameScene* scene) { return createAutoreleased<ShrinkAway>(scene); }
+    bool init(GameScene* scene) {
+        scene_ = scene;
+        return initWithDuration(kSeconds);
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        started_ = false;
+    }
+    void update(float t) override {
+        using namespace actiontime;
+        const float now = secondsAt(t, duration_);
+        if (!started_) {
+            // The scale the piece has on its first frame, as the sequence starts its scale.
+            started_ = true;
+            fromX_ = target_->getScaleX();
+            fromY_ = target_->getScaleY();
+        }
+        const bool ends = reached(now, duration_);
+        const float u = ends ? 1 : partProgress(now, 0, duration_);
+        target_->setScale(toNothing(fromX_, u), toNothing(fromY_, u));
+        if (!target_ || !ends) return;
+        scene_->unlockUpdate();
+        if (!target_) return;
+        RefPtr<Node> keep(target_);  // the board lets go of it in the removal
+        target_->removeFromParentAndCleanup(true);
+    }
+
+private:
+    static float toNothing(float from, float u) { return u == 1 ? 0.0f : from + (0.0f - from) * u; }
+
+    GameScene* scene_ = nullptr;
+    bool started_ = false;
+    float fromX_ = 1, fromY_ = 1;
+};
+
+}  // namespace
+
 void GameScene::shrinkAway(Jewel* jewel) {
     setLockUpdate();
     jewel->unregisterTouch();
     // The piece's own move (a swapped special sliding in) may be the action calling this;
     // it must run to its end, since it releases the busy counter it raised.
-    jewel->runAction(Sequence::create(
-        {ScaleTo::create(0.2f, 0), CallFunc::create([this] { unlockUpdate(); }), RemoveSelf::create()}));
+    jewel->runAction(ShrinkAway::create(this));
 }
 
 Jewel* GameScene::bombPartner(Jewel* bomb) {

@@ -7,15 +7,21 @@
 // - A swap's line of four makes the opposite stripe to a fall's line of four (swap: across
 //   60, down 50; fall: across 50, down 60). Both rules are deliberate.
 // - Game state that belongs to an animation changes in the animation's completion call.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <numbers>
 
 #include "engine/action/ActionCallFunc.h"
+#include "engine/action/ActionTime.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionFade.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/text/LabelTTF.h"
 #include "game/app/Globals.h"
@@ -288,6 +294,74 @@ void GameScene::collectAllJewel() {
     }
 }
 
+namespace {
+
+const Color3B kPointColour{255, 255, 0};
+
+// A score pop-up's whole life in one action: it fades out while it rises, eased, and then
+// gives its label back to the scene. A bonus keeps hundreds of pop-ups in the air, each
+// stepped every frame, so this does in one update what a sequence of a spawn (a fade and
+// an eased move) and a call did in six actions, with the same arithmetic step for step:
+// every frame's opacity and position, and the frame the pop-up ends on, are the chain's.
+class PointRise : public ActionInterval {
+public:
+    static constexpr float kSeconds = 1.0f;
+    static constexpr float kRise = 20;
+
+    static PointRise* create(GameScene* scene, LabelTTF* label, int points) {
+        return createAutoreleased<PointRise>(scene, label, points);
+    }
+    bool init(GameScene* scene, LabelTTF* label, int points) {
+        scene_ = scene;
+        label_ = label;
+        points_ = points;
+        return initWithDuration(kSeconds);
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        running_ = false;
+    }
+    void update(float t) override {
+        using namespace actiontime;
+        // The sequence: its timed part is the whole of it, the call follows at its end. The
+        // spawn inside gets the sequence's progress and gives its two parts the same: with
+        // one second throughout, every scaling by the length is exact, so what each level
+        // of the chain works out is the same number, worked out here once.
+        static_assert(kSeconds == 1.0f);
+        const float now = secondsAt(t, kSeconds);
+        const bool ends = reached(now, kSeconds);
+        const float u = ends ? 1 : partProgress(now, 0, kSeconds);
+        if (!running_) {
+            // Where and how opaque the label is when its first frame comes, as the fade
+            // and the move take it when the sequence starts them.
+            running_ = true;
+            fromOpacity_ = target_->getOpacity();
+            from_ = target_->getPosition();
+        }
+        // Where pictures carry only their sizes nothing is ever drawn (a headless run steps
+        // the game and nothing else reads a pop-up): the pop-up keeps its time, and only its
+        // last frame is set, as it would be, before it ends on the frame it would.
+        if (!ends && TextureCache::isSizesOnly()) return;
+        // The fade, then the eased move.
+        target_->setOpacity(u == 1 ? 0 : opacity(fromOpacity_ + (0.0f - fromOpacity_) * u));
+        const float eased = u <= 0 ? 0 : u >= 1 ? 1 : std::sin(u * std::numbers::pi_v<float> / 2);
+        target_->setPosition(from_ + Vec2(0, kRise) * eased);
+        if (ends) scene_->pointLabelDone(label_, points_);
+    }
+
+private:
+    static uint8_t opacity(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
+
+    GameScene* scene_ = nullptr;
+    LabelTTF* label_ = nullptr;
+    int points_ = 0;
+    bool running_ = false;
+    uint8_t fromOpacity_ = 255;
+    Vec2 from_;
+};
+
+}  // namespace
+
 void GameScene::addPointTextEffect(Jewel* jewel, int count) {
     if (status.comboCount == 0) status.comboCount = 1;
     int points = count * 10 * status.comboCount;
@@ -295,43 +369,72 @@ void GameScene::addPointTextEffect(Jewel* jewel, int count) {
     status.score += points;
     updateStarMeter(old, status.score);
     if (!board.boardLayer) return;
-    LabelTTF* label = pointLabel(std::to_string(points));
+    LabelTTF* label = pointLabel(points);
     if (!label) return;
     label->setOpacity(255);
     label->setPosition(getPosition(jewel->col, jewel->row));
     board.boardLayer->addChild(label, 40);
-    label->runAction(Sequence::create(
-        {Spawn::create({FadeTo::create(1.0f, 0), EaseSineOut::create(MoveBy::create(1.0f, Vec2(0, 20)))}),
-         CallFunc::create([this, label] {
-             // Kept before the board lets go of it, so that it survives the removal.
-             if (pointLabels.size() == kPointLabelCache) pointLabels.erase(pointLabels.begin());
-             pointLabels.emplace_back(label);
-             removeObject(label);
-         })}));
+    label->runAction(PointRise::create(this, label, points));
 }
 
-// Rendering a label's text is most of what a pop-up costs, and a level shows the same few
-// amounts over and over: a finished pop-up's label waits here to show the same text again.
-// Amounts climb with the combo, so a full cache forgets its oldest label.
-LabelTTF* GameScene::pointLabel(const std::string& text) {
+void GameScene::pointLabelDone(LabelTTF* label, int points) {
+    // Kept before the board lets go of it, so that it survives the removal. A full cache
+    // forgets its older half at once, rather than shifting every label for each one back.
+    if (pointLabels.size() == kPointLabelCache)
+        pointLabels.erase(pointLabels.begin(), pointLabels.begin() + kPointLabelCache / 2);
+    pointLabels.emplace_back(points, label);
+    // Its removal stops its actions; a label has no children and no timers to clear.
+    label->removeFromParent();
+}
+
+// Making a label is much of what a pop-up costs, and a level shows the same few amounts
+// over and over: a finished pop-up's label waits here to show the same amount again.
+// Amounts climb with the combo, so a full cache forgets its oldest labels.
+LabelTTF* GameScene::pointLabel(int points) {
     auto take = [this](size_t i) {
-        auto* cached = static_cast<LabelTTF*>(pointLabels[i].get());
-        engine::RefPtr<Node> keep = pointLabels[i];
+        auto* cached = static_cast<LabelTTF*>(pointLabels[i].second.get());
+        engine::RefPtr<Node> keep = pointLabels[i].second;
         pointLabels.erase(pointLabels.begin() + static_cast<std::ptrdiff_t>(i));
         // Back in the autorelease pool, as a fresh label would be: the board holds it next.
         cached->retain();
         cached->autorelease();
+        // Whatever touched it while it was shown, it comes back as a new one would be made
+        // (the caller sets its opacity, place and z-order; the removal took its actions).
+        cached->stopAllActions();
+        cached->setScale(1);
+        cached->setRotation(0);
+        cached->setVisible(true);
+        cached->setColor(kPointColour);
+        cached->setTag(Node::INVALID_TAG);
         return cached;
     };
     for (size_t i = pointLabels.size(); i-- > 0;)
-        if (static_cast<LabelTTF*>(pointLabels[i].get())->getString() == text) return take(i);
-    // Made empty and given its text last, so that the text is rendered once, stroke and all.
-    LabelTTF* label = LabelTTF::create("", "qua.ttf", 30);
+        if (pointLabels[i].first == points) return take(i);
+    // In a blast every label of an amount is still in the air when the next is wanted: most
+    // pop-ups are new labels, so they are made like one already made, without a font search
+    // and, for an amount shown before, without a picture look-up.
+    const std::string text = std::to_string(points);
+    LabelTTF* label = nullptr;
+    LabelTTF* model = nullptr;
+    for (const auto& [amount, m] : pointLabelModels) {
+        if (amount == points) {
+            model = static_cast<LabelTTF*>(m.get());
+            break;
+        }
+    }
+    bool newAmount = !model;
+    if (!model && !pointLabelModels.empty()) model = static_cast<LabelTTF*>(pointLabelModels.front().second.get());
+    if (model) {
+        label = LabelTTF::createLike(*model, text);
+    } else if ((label = LabelTTF::create("", "qua.ttf", 30))) {
+        // Made empty and given its text last, so that the text is rendered once, stroke
+        // and all. Dark-edged, so the points read over the pieces and the sky as well.
+        label->enableStroke(Color3B{43, 22, 49}, 2);
+        label->setString(text);
+    }
     if (!label) return nullptr;
-    label->setColor(Color3B{255, 255, 0});
-    // Dark-edged, so the points read over the pieces and the sky as well as the board.
-    label->enableStroke(Color3B{43, 22, 49}, 2);
-    label->setString(text);
+    if (newAmount && pointLabelModels.size() < kPointLabelCache) pointLabelModels.emplace_back(points, label);
+    label->setColor(kPointColour);
     return label;
 }
 

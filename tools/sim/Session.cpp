@@ -132,6 +132,7 @@ Session::~Session() {
     engine::shutdownEngine();
     audio_ = nullptr;
     engine::setLogSink({});
+    engine::setLogQuiet(false);
     game::levelFileOverride.clear();
     game::tilePropertiesOverride.clear();
     game::clearFixedSeed();
@@ -187,7 +188,9 @@ int Session::start() {
     }
     if (options_.start != Start::Level) {
         startupWrites.commit();
-        return startOutside();
+        int status = startOutside();
+        if (status == 0) quietenLog();
+        return status;
     }
     // Straight into a level, the lives are the ones the world map would credit.
     if (options_.lives < 0) creditLivesOnMapStart();
@@ -213,6 +216,7 @@ int Session::start() {
         return 2;
     }
     if (!waitForMission()) return 1;
+    quietenLog();
     return 0;
 }
 
@@ -274,6 +278,12 @@ void Session::waitForHome() {
 
 bool Session::fading() const {
     return dynamic_cast<engine::TransitionScene*>(Director::getInstance()->getRunningScene()) != nullptr;
+}
+
+// The ring explains a level that failed to build; once the run is under way nobody reads
+// the log unless --verbose shows it, so the game's lines are not even formatted.
+void Session::quietenLog() {
+    if (!options_.verbose) engine::setLogQuiet(true);
 }
 
 std::string Session::buildFailure() const {

@@ -101,6 +101,7 @@ private:
     size_t recentNext_ = 0;
     size_t recentCount_ = 0;
     std::string buildFailure() const;
+    void quietenLog();
     std::unique_ptr<engine::NullRenderer> renderer_;
     engine::RecordingAudio* audio_ = nullptr;  // owned by the audio engine
     engine::WeakRef<GameScene> scene_;

@@ -441,3 +441,82 @@ TEST(LabelPictureCacheTest, LeastRecentlyUsedGoesFirstWithinEntriesAndBytes) {
     EXPECT_EQ(cache.bytes(), 0u);
     AutoreleasePool::instance().drain();
 }
+
+// A label made like another is the label made the long way: the same picture (shared), the
+// same sizes and settings, and a new label's tint and opacity whatever the model wears.
+TEST_F(LabelTTFTest, ALabelMadeLikeAnotherIsTheLabelMadeTheLongWay) {
+    struct Case {
+        const char* name;
+        std::string font;
+        float size;
+        Size box;
+        TextHAlignment h;
+        TextVAlignment v;
+        float stroke;  // 0: none
+    };
+    const Case cases[] = {
+        {"plain", font, 30, Size(0, 0), TextHAlignment::Center, TextVAlignment::Top, 0},
+        {"stroked", font, 30, Size(0, 0), TextHAlignment::Center, TextVAlignment::Top, 2},
+        {"boxed and aligned", font, 24, Size(200, 80), TextHAlignment::Left, TextVAlignment::Bottom, 3},
+        {"a font that is not there", "nofont.ttf", 30, Size(0, 0), TextHAlignment::Center, TextVAlignment::Top, 2},
+    };
+    for (bool sizesOnly : {false, true}) {
+        TextureCache::setSizesOnly(sizesOnly);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (sizesOnly ? ", measured only" : ""));
+            auto longWay = [&](const std::string& text) {
+                LabelTTF* l = LabelTTF::create("", c.font, c.size, c.box, c.h, c.v);
+                if (c.stroke > 0) l->enableStroke(Color3B{43, 22, 49}, c.stroke);
+                l->setString(text);
+                return l;
+            };
+            LabelTTF* model = longWay("10");
+            model->setColor(Color3B{255, 255, 0});
+            model->setOpacity(40);
+            model->setScale(3);
+            LogCapture log;
+            LabelTTF* like = LabelTTF::createLike(*model, "250");
+            EXPECT_TRUE(log.lines.empty()) << "no font search, no second warning";
+            LabelTTF* made = longWay("250");
+            ASSERT_NE(like, nullptr);
+            EXPECT_EQ(like->getTexture(), made->getTexture());
+            EXPECT_EQ(like->getTextureRect().size, made->getTextureRect().size);
+            EXPECT_EQ(like->getContentSize(), made->getContentSize());
+            EXPECT_EQ(like->getString(), "250");
+            EXPECT_EQ(like->getFontSize(), made->getFontSize());
+            EXPECT_EQ(like->getDimensions(), made->getDimensions());
+            EXPECT_EQ(like->getColor(), made->getColor());
+            EXPECT_EQ(like->getOpacity(), made->getOpacity());
+            EXPECT_EQ(like->getScaleX(), made->getScaleX());
+            EXPECT_EQ(like->getAnchorPoint(), made->getAnchorPoint());
+            // Changed afterwards, it follows the same settings as the long way's label.
+            like->setString("Score 7");
+            made->setString("Score 7");
+            EXPECT_EQ(like->getTexture(), made->getTexture());
+            EXPECT_EQ(like->getContentSize(), made->getContentSize());
+            if (c.font == font) {
+                EXPECT_NE(like->getTexture(), nullptr);
+            }
+            // Like a model of the same text: the model's picture, with nothing looked up.
+            LabelTTF* twin = LabelTTF::createLike(*model, "10");
+            LabelTTF* twinLongWay = longWay("10");
+            EXPECT_EQ(twin->getTexture(), model->getTexture());
+            EXPECT_EQ(twin->getTexture(), twinLongWay->getTexture());
+            EXPECT_EQ(twin->getTextureRect().size, twinLongWay->getTextureRect().size);
+            EXPECT_EQ(twin->getContentSize(), twinLongWay->getContentSize());
+            EXPECT_EQ(twin->getString(), "10");
+            EXPECT_EQ(twin->getColor(), twinLongWay->getColor());
+            EXPECT_EQ(twin->getOpacity(), twinLongWay->getOpacity());
+            // A model drawn in the other mode is no twin: the picture is made for this one.
+            TextureCache::setSizesOnly(!sizesOnly);
+            LabelTTF* other = LabelTTF::createLike(*model, "10");
+            LabelTTF* otherLongWay = longWay("10");
+            TextureCache::setSizesOnly(sizesOnly);
+            EXPECT_EQ(other->getTexture(), otherLongWay->getTexture());
+            if (c.font == font) {
+                EXPECT_NE(other->getTexture(), model->getTexture());
+            }
+        }
+    }
+    TextureCache::setSizesOnly(false);
+}
