@@ -21,7 +21,6 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/render/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/text/LabelTTF.h"
 #include "game/app/Globals.h"
@@ -338,10 +337,6 @@ public:
             fromOpacity_ = target_->getOpacity();
             from_ = target_->getPosition();
         }
-        // Where pictures carry only their sizes nothing is ever drawn (a headless run steps
-        // the game and nothing else reads a pop-up): the pop-up keeps its time, and only its
-        // last frame is set, as it would be, before it ends on the frame it would.
-        if (!ends && TextureCache::isSizesOnly()) return;
         // The fade, then the eased move.
         target_->setOpacity(u == 1 ? 0 : opacity(fromOpacity_ + (0.0f - fromOpacity_) * u));
         const float eased = u <= 0 ? 0 : u >= 1 ? 1 : std::sin(u * std::numbers::pi_v<float> / 2);

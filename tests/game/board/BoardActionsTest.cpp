@@ -13,7 +13,6 @@
 #include "engine/action/ActionNodeInstant.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
-#include "engine/render/TextureCache.h"
 #include "engine/text/LabelTTF.h"
 
 namespace {
@@ -121,35 +120,6 @@ TEST_F(BoardActionsTest, APopUpFadesRisesAndLeavesOnTheFramesOfTheChainAndComesB
     ASSERT_NE(other.get(), first.get());
     RefPtr<LabelTTF> chainOther = reference("80", GameScene::getPosition(4, 4));
     followSideBySide(*other, *chainOther, "label of 80");
-}
-
-// Where nothing is drawn (pictures carry only their sizes) a pop-up is not animated, but it
-// still leaves on the chain's frame, in the state of the chain's last frame, and its label
-// comes back as a new one.
-TEST_F(BoardActionsTest, APopUpThatIsNeverDrawnStillLeavesOnTheFrameOfTheChain) {
-    ASSERT_TRUE(build(quietBoard()));
-    struct MeasuredOnly {
-        MeasuredOnly() { engine::TextureCache::setSizesOnly(true); }
-        ~MeasuredOnly() { engine::TextureCache::setSizesOnly(false); }
-    } measuredOnly;
-    game->status.comboCount = 2;
-    game->addPointTextEffect(at(3, 6), 1);
-    RefPtr<LabelTTF> popup = newestLabel();
-    RefPtr<LabelTTF> chain = reference("20", GameScene::getPosition(3, 6));
-    int frame = 0;
-    for (; frame < 45 && chain->getParent(); ++frame) {
-        EXPECT_EQ(popup->getParent() == nullptr, chain->getParent() == nullptr) << "frame " << frame;
-        frames(1);
-    }
-    EXPECT_LT(frame, 45);
-    EXPECT_EQ(popup->getParent(), nullptr);
-    EXPECT_EQ(popup->getOpacity(), chain->getOpacity());
-    EXPECT_TRUE(sameBits(popup->getPosition().y, chain->getPosition().y));
-    game->status.comboCount = 2;
-    game->addPointTextEffect(at(4, 4), 1);
-    EXPECT_EQ(newestLabel().get(), popup.get());
-    EXPECT_EQ(popup->getOpacity(), 255);
-    EXPECT_EQ(popup->getPosition(), GameScene::getPosition(4, 4));
 }
 
 // A pop-up cut short (the board clears its layer's actions on a restart) never hands its
