@@ -157,4 +157,8 @@ private:
 
     mutable int cells_[CELL_LAYERS][COLS][ROWS] = {};
     mutable engine::TMXLayer* boundLayer_[CELL_LAYERS] = {};
+    // The copy holds 0 everywhere because no layer feeds it (a layer that went leaves its
+    // last cells there, so that one counts as fed).
+    mutable bool cellsZero_[CELL_LAYERS] = {true, true, true, true, true, true, true, true};
+    static_assert(CELL_LAYERS == 8);
 };

@@ -137,37 +137,56 @@ bool GameScene::reSortColumn(int c, int t, bool& left) {
     return true;
 }
 
-void GameScene::reSort() {
-    // Only a playable empty cell can take a slide (reSortColumn's own first test), so the
-    // border columns and rows are not asked.
-    for (int c = 1; c <= 8; ++c)
+void GameScene::reSort() { reSortColumns(board.emptySlotColumns()); }
+
+// `columns` holds at least every column with an empty slot; a column without one takes
+// no slide, so it is left out (as are the border columns and rows: only a playable empty
+// cell can take one, reSortColumn's own first test). Nothing changes the board but a
+// column that is done, and among the columns still to come only the next one may gain
+// an empty slot there (a slide from it and the fall that follows).
+void GameScene::reSortColumns(unsigned columns) {
+    for (int c = 1; c <= 8; ++c) {
+        if (!(columns & (1u << c))) continue;
         for (int t = 9; t >= 1; --t)
-            if (isEmptySlotJewel(c, t) && reSortColumn(c, t, cycle.preferLeft)) break;
+            if (isEmptySlotJewel(c, t) && reSortColumn(c, t, cycle.preferLeft)) {
+                columns |= 1u << (c + 1);
+                break;
+            }
+    }
 }
 
 void GameScene::sortJewel() {
     // Both passes start from an empty playable slot, and the model fills a hole as soon as
     // a piece is given its way there, so most calls in a cascade find none and end here.
-    // A straight fall fills a column's slots from that column only, so the columns that
-    // need one are known before the first: the others are left alone, as their pass
-    // would (the border columns hold no playable slot).
-    const unsigned columns = board.emptySlotColumns();
+    sortColumns(board.emptySlotColumns());
+}
+
+// `columns` as in reSortColumns. A straight fall moves a hole up its own column, so the
+// columns that need one are known before the first and the slides start from the same
+// ones (the border columns hold no playable slot).
+void GameScene::sortColumns(unsigned columns) {
     if (!columns) return;
     for (int c = 1; c <= 8; ++c)
         if (columns & (1u << c)) sortJewelByCol(c);
-    reSort();
+    reSortColumns(columns);
 }
 
 void GameScene::addNewJewels() {
     // A new piece only ever goes into a playable empty slot: without one the walk below
     // would place nothing (and draw no random kind).
-    if (board.hasEmptySlot()) fillEntries();
+    if (const unsigned columns = board.emptySlotColumns()) fillEntries(columns);
 }
 
-void GameScene::fillEntries() {
+unsigned GameScene::fillEntries(unsigned columns) {
+    // A column without an empty slot gets no piece (each cell below is skipped), so only
+    // the columns of `columns` are walked; the others draw no random kind either way. The
+    // walk meets every empty slot of its column, so it also tells which are left.
+    unsigned left = 0;
     for (int c = 1; c <= 8; ++c) {
+        if (!(columns & (1u << c))) continue;
         for (int r = 9; r >= 1; --r) {
             if (getMapJewel(c, r) || !isSlotCanDropJewel(c, r)) continue;
+            const unsigned column = 1u << c;
             bool entry = false, blocked = false;
             for (int k = r; k >= 1 && !blocked; --k) {
                 if (getMapJewel(c, k) || !getMapGen(c, k)) continue;
@@ -175,10 +194,17 @@ void GameScene::fillEntries() {
                 for (int m = k + 1; m <= r && !blocked; ++m)
                     blocked = getMapJewel(c, m) || getMapBar(c, m) || getMapRope(c, m);
             }
-            if (!entry || blocked) continue;
+            if (!entry || blocked) {
+                left |= column;
+                continue;
+            }
             Jewel* j = addJewel(c, r, kinds::RANDOM, PieceStyle::Plain, 0);
-            if (!j) continue;
+            if (!j) {
+                left |= column;
+                continue;
+            }
             setTileIDJewel(j->kind, Vec2(c, r));
+            if (!getMapJewel(c, r)) left |= column;
             float y = 0;
             if (isJewelExist(c, r + 1) && board.jewelGrid[c][r + 1]) y = board.jewelGrid[c][r + 1]->getPositionY() + 2 * CELL;
             if (y < 0) y = CELL;
@@ -186,6 +212,7 @@ void GameScene::fillEntries() {
             genMoveJewelNextStep(j);
         }
     }
+    return left;
 }
 
 std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet) {
@@ -221,9 +248,8 @@ void GameScene::pushJewel() {
 void GameScene::refillAndPush() {
     // Both the refill and both gravity passes start from a playable empty slot, so one scan
     // finding none stands for the three (the refill fills no slot it did not find).
-    if (board.hasEmptySlot()) {
-        fillEntries();
-        sortJewel();
+    if (const unsigned columns = board.emptySlotColumns()) {
+        sortColumns(fillEntries(columns));
     }
     startPendingFalls();
 }
