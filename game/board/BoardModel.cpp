@@ -73,7 +73,7 @@ int BoardModel::tileLevel(const engine::TMXLayer* layer, int c, int r) const {
     return p ? p->level : 0;
 }
 
-void BoardModel::syncCells() const {
+void BoardModel::bindChangedCells() const {
     engine::TMXLayer* const layers[CELL_LAYERS] = {jewelLayer, genLayer,   barLayer,     iceLayer,
                                                    ropeLayer,  jellyLayer, balloonLayer, monsterLayer};
     for (int l = 0; l < CELL_LAYERS; ++l) {
@@ -195,50 +195,47 @@ bool BoardModel::hasPush() const {
     return false;
 }
 
-namespace {
-
-// One more cell of a line, of collectable kind `k` (-1 for none): true when it makes the
-// line's current run of one kind three long (colour bombs never match among themselves).
-inline bool extendsToMatch(int k, int& len, int& last) {
-    if (k < 0) {
-        len = 0;
-        last = -1;
-        return false;
-    }
-    len = k == last ? len + 1 : 1;
-    last = k;
-    return len >= 3 && k != kinds::COLOUR_BOMB;
-}
-
-}  // namespace
-
 bool BoardModel::hasCollectWaiting() const {
     syncCells();
-    // The kind of each collectable piece of the field, -1 at any other cell of it. Built
-    // column by column, which is also where the column runs are counted.
-    int kind[COLS][ROWS];
-    for (int c = 1; c <= 8; ++c) {
-        int len = 0, last = -1;
+    // The kind of each collectable piece of the field at its flat [c][r] index, -1 at any
+    // other cell, border cells included, and past the last column: a run never crosses
+    // the border, and the run tests may read two cells on in either direction.
+    constexpr int kPadded = 128;
+    static_assert(8 * ROWS + 9 + 2 * ROWS + 3 < kPadded);
+    alignas(16) int kind[kPadded];
+    std::fill(kind, kind + kPadded, -1);
+    for (int c = 1; c <= 8; ++c)
         for (int r = 1; r <= 9; ++r) {
-            int k = -1;
-            if (cells_[CELLS_JEWEL][c][r]) {
-                if (const Jewel* j = jewelGrid[c][r]; j && kinds::isJewelKind(j->kind)) {
-                    if (j->isMarked()) return true;
-                    if (!cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r]) k = j->kind;
-                }
-            }
-            kind[c][r] = k;
-            if (extendsToMatch(k, len, last)) return true;
+            if (!cells_[CELLS_JEWEL][c][r]) continue;
+            const Jewel* j = jewelGrid[c][r];
+            if (!j || !kinds::isJewelKind(j->kind)) continue;
+            if (j->isMarked()) return true;
+            if (!cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r]) kind[c * ROWS + r] = j->kind;
         }
+    // A run of three of one kind (not the colour bomb, which never makes one; no negative
+    // kind, which counts as no piece) down a column (step 1) or along a row (step ROWS),
+    // from every cell of the field.
+    constexpr int kFirst = 1 * ROWS + 1, kEnd = 8 * ROWS + 10;
+#if defined(__SSE2__)
+    static_assert((kEnd - kFirst + 3) / 4 * 4 + kFirst - 1 + 2 * ROWS < kPadded);
+    auto load = [&kind](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + i)); };
+    const __m128i none = _mm_set1_epi32(-1), bomb = _mm_set1_epi32(kinds::COLOUR_BOMB);
+    __m128i any = _mm_setzero_si128();
+    for (int i = kFirst; i < kEnd; i += 4) {
+        const __m128i x = load(i);
+        const __m128i counts = _mm_andnot_si128(_mm_cmpeq_epi32(x, bomb), _mm_cmpgt_epi32(x, none));
+        const __m128i down = _mm_and_si128(_mm_cmpeq_epi32(x, load(i + 1)), _mm_cmpeq_epi32(x, load(i + 2)));
+        const __m128i along =
+            _mm_and_si128(_mm_cmpeq_epi32(x, load(i + ROWS)), _mm_cmpeq_epi32(x, load(i + 2 * ROWS)));
+        any = _mm_or_si128(any, _mm_and_si128(counts, _mm_or_si128(down, along)));
     }
-    // The pieces of a run are pieces of one kind in one line, so one pass over every row
-    // (the columns are done) answers whether any piece has a match waiting. The border
-    // holds no collectable piece, so a line's runs lie within the field.
-    for (int r = 1; r <= 9; ++r) {
-        int len = 0, last = -1;
-        for (int c = 1; c <= 8; ++c) {
-            if (extendsToMatch(kind[c][r], len, last)) return true;
-        }
+    return _mm_movemask_epi8(any) != 0;
+#else
+    for (int i = kFirst; i < kEnd; ++i) {
+        const int k = kind[i];
+        if (k < 0 || k == kinds::COLOUR_BOMB) continue;
+        if ((kind[i + 1] == k && kind[i + 2] == k) || (kind[i + ROWS] == k && kind[i + 2 * ROWS] == k)) return true;
     }
     return false;
+#endif
 }

@@ -371,7 +371,8 @@ private:
     void placePieces();
     void addBoardBacking();
     void detachOverlayLayers();
-    bool scanColumnAbove(int c, int r);
+    bool scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r);
+    bool waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const;
     bool reSortColumn(int c, int t, bool& preferLeft);
     Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
     // New pieces for the columns whose bit is set (at least every column with an empty

@@ -7,6 +7,7 @@
 // Watch out: pieces only ever move into playable cells (columns 1-8, rows 1-9), whatever
 // the level file holds; a file without bars around the field would otherwise let pieces
 // fall into row 10 or slide into columns 0 and 9 and be lost.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/ActionCallFunc.h"
@@ -52,16 +53,26 @@ void GameScene::genMoveJewelNextStep(Jewel* jewel) {
     jewel->dropPath.push_back(p);
 }
 
-// Fills the hole (c, r) from straight above; true when a piece was moved into it.
-bool GameScene::scanColumnAbove(int c, int r) {
+namespace {
+
+// Whether row r of a column is an empty slot (no piece tile, nothing that keeps one out).
+bool emptySlot(const BoardModel::ColumnCells& col, int r) {
+    return !col.jewel[r] && !col.ice[r] && !col.bar[r] && !col.monster[r];
+}
+
+}  // namespace
+
+// Fills the hole (c, r) from straight above; true when a piece was moved into it. `col` is
+// column c (the walks below read one column many times, so straight from its cells).
+bool GameScene::scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r) {
     for (int k = r - 1; k >= 0; --k) {
-        if (!isSlotCanDropJewel(c, k)) return false;
-        if (!getMapJewel(c, k)) continue;
+        if (col.ice[k] || col.bar[k] || col.monster[k]) return false;  // no piece passes
+        if (!col.jewel[k]) continue;
         Jewel* j = board.jewelGrid[c][k];
         if (!j) continue;
         if (inMotion(j) || !isJewelCanDrop(c, k)) return false;
         bool roped = false;
-        for (int m = k + 1; m < r && !roped; ++m) roped = getMapRope(c, m) != 0;
+        for (int m = k + 1; m < r && !roped; ++m) roped = col.rope[m] != 0;
         if (roped) continue;
         switchJewel(j, c, r);
         return true;
@@ -70,26 +81,35 @@ bool GameScene::scanColumnAbove(int c, int r) {
 }
 
 void GameScene::sortJewelByCol(int c) {
+    if (c < 1 || c > 8) return;  // no playable cell
+    const BoardModel::ColumnCells col = board.columnCells(c);
     Jewel* moved[ROWS];
     int count = 0;
     for (int r = ROWS - 1; r >= 0; --r) {
-        if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) continue;
-        if (scanColumnAbove(c, r)) moved[count++] = board.jewelGrid[c][r];
+        if (!isPlayableCell(c, r) || !emptySlot(col, r)) continue;
+        if (scanColumnAbove(col, c, r)) moved[count++] = board.jewelGrid[c][r];
     }
     for (int i = 0; i < count; ++i)
         if (!moved[i]->isMarked()) genMoveJewelNextStep(moved[i]);
 }
 
 void GameScene::sortJewelByCol(int c, int r) {
-    if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) return;
-    if (scanColumnAbove(c, r) && !board.jewelGrid[c][r]->isMarked()) genMoveJewelNextStep(board.jewelGrid[c][r]);
+    if (!isPlayableCell(c, r)) return;
+    const BoardModel::ColumnCells col = board.columnCells(c);
+    if (!emptySlot(col, r)) return;
+    if (scanColumnAbove(col, c, r) && !board.jewelGrid[c][r]->isMarked()) genMoveJewelNextStep(board.jewelGrid[c][r]);
 }
 
 bool GameScene::waitJewelDrop(int c, int r) const {
-    for (int n = r; n >= 1; --n) {
-        if (getMapBar(c, n) || getMapMonster(c, n)) return false;
-        if (getMapJewel(c, n)) return isJewelCanDrop(c, n);
-        if (getMapGen(c, n)) return true;
+    if (c < 0 || c >= COLS) return false;  // every cell read below would be 0
+    return waitJewelDrop(board.columnCells(c), c, r);
+}
+
+bool GameScene::waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const {
+    for (int n = std::min(r, ROWS - 1); n >= 1; --n) {
+        if (col.bar[n] || col.monster[n]) return false;
+        if (col.jewel[n]) return isJewelCanDrop(c, n);
+        if (col.gen[n]) return true;
     }
     return false;
 }
@@ -110,14 +130,15 @@ Jewel* GameScene::reSortCandidate(int c, int s, bool left, bool& fromLeft) const
 // One diagonal slide into (c, t); false when the cell does not qualify or has no
 // candidate (the caller then tries the next row), true when the column is done.
 bool GameScene::reSortColumn(int c, int t, bool& left) {
-    if (!isPlayableCell(c, t) || !isEmptySlotJewel(c, t) || waitJewelDrop(c, t) || getMapGen(c, t))
-        return false;
+    if (!isPlayableCell(c, t)) return false;
+    const BoardModel::ColumnCells col = board.columnCells(c);
+    if (!emptySlot(col, t) || waitJewelDrop(col, c, t) || col.gen[t]) return false;
     int s = t - 1;
     bool fromLeft = false;
     Jewel* cand = reSortCandidate(c, s, left, fromLeft);
     if (!cand) return false;
     for (int r = ROWS - 1; r >= 0; --r) {
-        if (!getMapJewel(c, r)) continue;
+        if (!col.jewel[r]) continue;
         Jewel* j = board.jewelGrid[c][r];
         if (!j || j->getPositionY() < cand->getPositionY()) continue;
         if (!j->dropPath.empty()) return true;
@@ -147,8 +168,9 @@ void GameScene::reSort() { reSortColumns(board.emptySlotColumns()); }
 void GameScene::reSortColumns(unsigned columns) {
     for (int c = 1; c <= 8; ++c) {
         if (!(columns & (1u << c))) continue;
+        const BoardModel::ColumnCells col = board.columnCells(c);
         for (int t = 9; t >= 1; --t)
-            if (isEmptySlotJewel(c, t) && reSortColumn(c, t, cycle.preferLeft)) {
+            if (emptySlot(col, t) && reSortColumn(c, t, cycle.preferLeft)) {
                 columns |= 1u << (c + 1);
                 break;
             }
@@ -181,18 +203,19 @@ unsigned GameScene::fillEntries(unsigned columns) {
     // A column without an empty slot gets no piece (each cell below is skipped), so only
     // the columns of `columns` are walked; the others draw no random kind either way. The
     // walk meets every empty slot of its column, so it also tells which are left.
+    // A new piece changes only its own cell, below every cell the walk has still to read.
     unsigned left = 0;
     for (int c = 1; c <= 8; ++c) {
         if (!(columns & (1u << c))) continue;
+        const BoardModel::ColumnCells col = board.columnCells(c);
         for (int r = 9; r >= 1; --r) {
-            if (getMapJewel(c, r) || !isSlotCanDropJewel(c, r)) continue;
+            if (col.jewel[r] || col.ice[r] || col.bar[r] || col.monster[r]) continue;  // not an empty slot
             const unsigned column = 1u << c;
             bool entry = false, blocked = false;
             for (int k = r; k >= 1 && !blocked; --k) {
-                if (getMapJewel(c, k) || !getMapGen(c, k)) continue;
+                if (col.jewel[k] || !col.gen[k]) continue;
                 entry = true;
-                for (int m = k + 1; m <= r && !blocked; ++m)
-                    blocked = getMapJewel(c, m) || getMapBar(c, m) || getMapRope(c, m);
+                for (int m = k + 1; m <= r && !blocked; ++m) blocked = col.jewel[m] || col.bar[m] || col.rope[m];
             }
             if (!entry || blocked) {
                 left |= column;
@@ -204,7 +227,7 @@ unsigned GameScene::fillEntries(unsigned columns) {
                 continue;
             }
             setTileIDJewel(j->kind, Vec2(c, r));
-            if (!getMapJewel(c, r)) left |= column;
+            if (!col.jewel[r]) left |= column;
             float y = 0;
             if (isJewelExist(c, r + 1) && board.jewelGrid[c][r + 1]) y = board.jewelGrid[c][r + 1]->getPositionY() + 2 * CELL;
             if (y < 0) y = CELL;
