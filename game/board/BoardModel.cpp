@@ -204,13 +204,17 @@ bool BoardModel::hasCollectWaiting() const {
     static_assert(8 * ROWS + 9 + 2 * ROWS + 3 < kPadded);
     alignas(16) int kind[kPadded];
     std::fill(kind, kind + kPadded, -1);
+    // Ice and bars keep a piece out of every line; a level without either layer has none.
+    const int* ice = cellsZero_[CELLS_ICE] ? nullptr : &cells_[CELLS_ICE][0][0];
+    const int* bar = cellsZero_[CELLS_BAR] ? nullptr : &cells_[CELLS_BAR][0][0];
     for (int c = 1; c <= 8; ++c)
         for (int r = 1; r <= 9; ++r) {
             if (!cells_[CELLS_JEWEL][c][r]) continue;
             const Jewel* j = jewelGrid[c][r];
             if (!j || !kinds::isJewelKind(j->kind)) continue;
             if (j->isMarked()) return true;
-            if (!cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r]) kind[c * ROWS + r] = j->kind;
+            const int i = c * ROWS + r;
+            if ((!ice || !ice[i]) && (!bar || !bar[i])) kind[i] = j->kind;
         }
     // A run of three of one kind (not the colour bomb, which never makes one; no negative
     // kind, which counts as no piece) down a column (step 1) or along a row (step ROWS),
