@@ -211,11 +211,16 @@ unsigned GameScene::fillEntries(unsigned columns) {
         for (int r = 9; r >= 1; --r) {
             if (col.jewel[r] || col.ice[r] || col.bar[r] || col.monster[r]) continue;  // not an empty slot
             const unsigned column = 1u << c;
-            bool entry = false, blocked = false;
+            // The slot takes a new piece when some open entry cell lies at or above it and
+            // none of them has a piece, bar or rope between it and the slot. `between`
+            // gathers those from the slot up, so every entry cell is judged on the way.
+            bool entry = false, blocked = false, between = false;
             for (int k = r; k >= 1 && !blocked; --k) {
-                if (col.jewel[k] || !col.gen[k]) continue;
-                entry = true;
-                for (int m = k + 1; m <= r && !blocked; ++m) blocked = col.jewel[m] || col.bar[m] || col.rope[m];
+                if (!col.jewel[k] && col.gen[k]) {
+                    entry = true;
+                    blocked = between;
+                }
+                between = between || col.jewel[k] || col.bar[k] || col.rope[k];
             }
             if (!entry || blocked) {
                 left |= column;
@@ -238,28 +243,42 @@ unsigned GameScene::fillEntries(unsigned columns) {
     return left;
 }
 
-std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet) {
-    std::vector<FiniteTimeAction*> steps;
-    if (jewel->dropPath.empty()) return steps;
-    steps.reserve(2 * jewel->dropPath.size() + 3);
-    if (jewel->getPosition() == getPosition(jewel->col, jewel->row)) {
+namespace {
+
+// The actions of a piece's fall along its path, appended to `steps` (nothing for a piece
+// without a path or already home, whose path is then dropped).
+void appendFall(GameScene* scene, Jewel* jewel, bool quiet, std::vector<FiniteTimeAction*>& steps) {
+    if (jewel->dropPath.empty()) return;
+    steps.reserve(steps.size() + 2 * jewel->dropPath.size() + 3);
+    if (jewel->getPosition() == GameScene::getPosition(jewel->col, jewel->row)) {
         // Already home: a path left over would make the piece count as moving for good
         // and hold up every fall above it.
         jewel->dropPath.clear();
-        return steps;
+        return;
     }
     Vec2 p = jewel->getPosition();
     for (Vec2 q : jewel->dropPath) {
-        steps.push_back(CallFunc::create([this, jewel] { jewelMoveStart(jewel); }));
-        float d = 0.17f + 0.07f * p.distance(q) / CELL;
+        steps.push_back(CallFunc::create([scene, jewel] { scene->jewelMoveStart(jewel); }));
+        float d = 0.17f + 0.07f * p.distance(q) / GameScene::CELL;
         steps.push_back(EaseIn::create(MoveTo::create(d, q), 1.5f));
         p = q;
     }
-    if (!quiet) steps.push_back(CallFunc::create([this] { playDropSound(); }));
-    setLockUpdate();
-    steps.push_back(CallFunc::create([this, jewel] { moveJewelEndStep(jewel); }));
-    steps.push_back(CallFunc::create([this] { unlockUpdate(); }));
+    if (!quiet) steps.push_back(CallFunc::create([scene] { scene->playDropSound(); }));
+    scene->setLockUpdate();
+    steps.push_back(CallFunc::create([scene, jewel] { scene->moveJewelEndStep(jewel); }));
+    steps.push_back(CallFunc::create([scene] { scene->unlockUpdate(); }));
     jewel->dropPath.clear();
+}
+
+// The list startPendingFalls builds each fall in: a fall starts on nearly every step of a
+// cascade, and the list is copied into its sequence.
+std::vector<FiniteTimeAction*> spareSteps;
+
+}  // namespace
+
+std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet) {
+    std::vector<FiniteTimeAction*> steps;
+    appendFall(this, jewel, quiet, steps);
     return steps;
 }
 
@@ -288,12 +307,18 @@ void GameScene::startPendingFalls() {
             // A piece without a path is at rest or already under way: nothing new to animate.
             if (!j || j->dropPath.empty()) continue;
             if (!getMapJewel(c, r) || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
-            std::vector<FiniteTimeAction*> steps = getMoveJewel(j, quiet);
-            if (steps.empty()) continue;
-            Action* fall = Sequence::create(steps);
-            fall->setTag(TAG_MOVE_ACTION);
-            j->runAction(fall);
-            quiet = true;
+            // Taken out while in use, so a call from inside the loop gets a list of its own.
+            std::vector<FiniteTimeAction*> steps = std::move(spareSteps);
+            steps.clear();
+            appendFall(this, j, quiet, steps);
+            if (!steps.empty()) {
+                Action* fall = Sequence::create(steps);
+                fall->setTag(TAG_MOVE_ACTION);
+                j->runAction(fall);
+                quiet = true;
+            }
+            steps.clear();
+            spareSteps = std::move(steps);
         }
     }
 }
