@@ -56,8 +56,18 @@ void GameScene::genMoveJewelNextStep(Jewel* jewel) {
 namespace {
 
 // Whether row r of a column is an empty slot (no piece tile, nothing that keeps one out).
-bool emptySlot(const BoardModel::ColumnCells& col, int r) {
+inline bool emptySlot(const BoardModel::ColumnCells& col, int r) {
     return !col.jewel[r] && !col.ice[r] && !col.bar[r] && !col.monster[r];
+}
+
+// BoardModel::isJewelCanDrop for cell (c, r) of `col`, which holds a piece tile.
+inline bool canDrop(const BoardModel& board, const BoardModel::ColumnCells& col, int c, int r) {
+    if (!BoardModel::isPlayableCell(c, r) || col.ice[r] || col.rope[r]) return false;
+    if (board.gameType == GameType::Mineral) {
+        const Jewel* j = board.jewelGrid[c][r];
+        if (j && j->kind == kinds::ROCK) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ bool GameScene::scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r
         if (!col.jewel[k]) continue;
         Jewel* j = board.jewelGrid[c][k];
         if (!j) continue;
-        if (inMotion(j) || !isJewelCanDrop(c, k)) return false;
+        if (inMotion(j) || !canDrop(board, col, c, k)) return false;
         bool roped = false;
         for (int m = k + 1; m < r && !roped; ++m) roped = col.rope[m] != 0;
         if (roped) continue;
@@ -108,7 +118,7 @@ bool GameScene::waitJewelDrop(int c, int r) const {
 bool GameScene::waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const {
     for (int n = std::min(r, ROWS - 1); n >= 1; --n) {
         if (col.bar[n] || col.monster[n]) return false;
-        if (col.jewel[n]) return isJewelCanDrop(c, n);
+        if (col.jewel[n]) return canDrop(board, col, c, n);
         if (col.gen[n]) return true;
     }
     return false;
