@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/tilemap/TMXLayer.h"
 #include "game/board/GameScene.h"
@@ -24,8 +29,10 @@ void BoardModel::bindCells(CellLayer which, engine::TMXLayer* layer) const {
         if (other != which && layer && boundLayer_[other] == layer) {
             boundLayer_[other] = nullptr;
             std::fill(&cells_[other][0][0], &cells_[other][0][0] + COLS * ROWS, 0);
+            cellsZero_[other] = true;
         }
     boundLayer_[which] = layer;
+    cellsZero_[which] = !layer;
     if (layer) layer->mirrorInto(&cells_[which][0][0], COLS, ROWS, &boundLayer_[which]);
     else std::fill(&cells_[which][0][0], &cells_[which][0][0] + COLS * ROWS, 0);
 }
@@ -66,7 +73,7 @@ int BoardModel::tileLevel(const engine::TMXLayer* layer, int c, int r) const {
     return p ? p->level : 0;
 }
 
-void BoardModel::syncCells() const {
+void BoardModel::bindChangedCells() const {
     engine::TMXLayer* const layers[CELL_LAYERS] = {jewelLayer, genLayer,   barLayer,     iceLayer,
                                                    ropeLayer,  jellyLayer, balloonLayer, monsterLayer};
     for (int l = 0; l < CELL_LAYERS; ++l) {
@@ -85,48 +92,96 @@ void BoardModel::dropPiecesOffTiles() {
 namespace {
 
 constexpr int kCells = BoardModel::COLS * BoardModel::ROWS;
-// All ones at the playable cells of the flat [c][r] arrays, 0 elsewhere.
-constexpr auto kPlayableMask = [] {
-    std::array<int, kCells> m{};
-    for (int c = 1; c <= 8; ++c)
-        for (int r = 1; r <= 9; ++r) m[static_cast<size_t>(c * BoardModel::ROWS + r)] = -1;
-    return m;
-}();
-// The flat span holding every playable cell, widened to a multiple of eight cells so that
-// a branch-free loop over it needs no remainder (the mask clears the extra cells).
+// The flat span of the [c][r] arrays holding every playable cell, widened to a multiple of
+// four cells so that the scan below reads whole groups (the masks clear the extra cells).
 constexpr int kSpanBegin = 8, kSpanEnd = 104;
 static_assert(1 * BoardModel::ROWS + 1 >= kSpanBegin && 8 * BoardModel::ROWS + 9 < kSpanEnd && kSpanEnd <= kCells &&
-              (kSpanEnd - kSpanBegin) % 8 == 0);
+              (kSpanEnd - kSpanBegin) % 4 == 0);
+
+// Bit i - kSpanBegin of an EmptyBits set stands for flat cell i of the span.
+struct EmptyBits {
+    uint64_t lo = 0, hi = 0;  // cells kSpanBegin .. +63, then the rest of the span
+    bool any() const { return (lo | hi) != 0; }
+};
+static_assert(kSpanEnd - kSpanBegin <= 128);
+
+constexpr EmptyBits maskOfCells(int c0, int c1, int r0, int r1) {
+    EmptyBits m;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) {
+            const int bit = c * BoardModel::ROWS + r - kSpanBegin;
+            if (bit < 64) m.lo |= uint64_t{1} << bit;
+            else m.hi |= uint64_t{1} << (bit - 64);
+        }
+    return m;
+}
+constexpr EmptyBits kPlayableBits = maskOfCells(1, 8, 1, 9);
+// The playable cells of each column (index 1..8).
+constexpr auto kColumnBits = [] {
+    std::array<EmptyBits, BoardModel::COLS> m{};
+    for (int c = 1; c <= 8; ++c) m[static_cast<size_t>(c)] = maskOfCells(c, c, 1, 9);
+    return m;
+}();
+
+// The cells of the span where each of the N arrays holds 0, as bits (playable or not).
+template <int N>
+EmptyBits zeroCells(const int* const (&arrays)[N]) {
+    EmptyBits out;
+#if defined(__SSE2__)
+    auto group = [&arrays](int v) {
+        const int i = kSpanBegin + 4 * v;
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(arrays[0] + i));
+        for (int a = 1; a < N; ++a) x = _mm_or_si128(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(arrays[a] + i)));
+        return static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, _mm_setzero_si128()))));
+    };
+    constexpr int kGroups = (kSpanEnd - kSpanBegin) / 4;
+#pragma GCC unroll 16
+    for (int v = 0; v < 16; ++v) out.lo |= group(v) << (4 * v);
+#pragma GCC unroll 16
+    for (int v = 16; v < kGroups; ++v) out.hi |= group(v) << (4 * (v - 16));
+#else
+    for (int i = kSpanBegin; i < kSpanEnd; ++i) {
+        int x = 0;
+        for (int a = 0; a < N; ++a) x |= arrays[a][i];
+        if (x != 0) continue;
+        const int bit = i - kSpanBegin;
+        if (bit < 64) out.lo |= uint64_t{1} << bit;
+        else out.hi |= uint64_t{1} << (bit - 64);
+    }
+#endif
+    return out;
+}
 
 }  // namespace
 
-// The scans run several times a frame, so they read the cell copies once checked and walk
-// only the playable cells (no other cell holds a piece that counts).
-bool BoardModel::hasEmptySlot() const {
-    syncCells();
-    const int* jewel = &cells_[CELLS_JEWEL][0][0];
-    const int* ice = &cells_[CELLS_ICE][0][0];
-    const int* bar = &cells_[CELLS_BAR][0][0];
-    const int* monster = &cells_[CELLS_MONSTER][0][0];
-    // Without early exit: most calls find no empty slot and look at every cell anyway.
-    int any = 0;
-    for (int i = kSpanBegin; i < kSpanEnd; ++i)
-        any |= kPlayableMask[static_cast<size_t>(i)] & -static_cast<int>((jewel[i] | ice[i] | bar[i] | monster[i]) == 0);
-    return any != 0;
-}
-
+// Every step of every fall asks for the empty slots, so the scan reads the cell copies
+// once checked, four cells at a time where the CPU can, and leaves out the obstacle
+// layers the level does not have (their copies hold 0).
 unsigned BoardModel::emptySlotColumns() const {
     syncCells();
+    const int* used[4] = {&cells_[CELLS_JEWEL][0][0]};
+    int n = 1;
+    for (CellLayer l : {CELLS_ICE, CELLS_BAR, CELLS_MONSTER})
+        if (!cellsZero_[l]) used[n++] = &cells_[l][0][0];
+    EmptyBits empty;
+    switch (n) {
+        case 1: empty = zeroCells<1>({used[0]}); break;
+        case 2: empty = zeroCells<2>({used[0], used[1]}); break;
+        case 3: empty = zeroCells<3>({used[0], used[1], used[2]}); break;
+        default: empty = zeroCells<4>({used[0], used[1], used[2], used[3]}); break;
+    }
+    empty.lo &= kPlayableBits.lo;
+    empty.hi &= kPlayableBits.hi;
+    if (!empty.any()) return 0;
     unsigned columns = 0;
     for (int c = 1; c <= 8; ++c) {
-        int any = 0;
-        for (int r = 1; r <= 9; ++r)
-            any |= (cells_[CELLS_JEWEL][c][r] | cells_[CELLS_ICE][c][r] | cells_[CELLS_BAR][c][r] |
-                    cells_[CELLS_MONSTER][c][r]) == 0;
-        columns |= static_cast<unsigned>(any) << c;
+        const EmptyBits& m = kColumnBits[static_cast<size_t>(c)];
+        if ((empty.lo & m.lo) | (empty.hi & m.hi)) columns |= 1u << c;
     }
     return columns;
 }
+
+bool BoardModel::hasEmptySlot() const { return emptySlotColumns() != 0; }
 
 bool BoardModel::hasPush() const {
     syncCells();
@@ -140,50 +195,51 @@ bool BoardModel::hasPush() const {
     return false;
 }
 
-namespace {
-
-// One more cell of a line, of collectable kind `k` (-1 for none): true when it makes the
-// line's current run of one kind three long (colour bombs never match among themselves).
-inline bool extendsToMatch(int k, int& len, int& last) {
-    if (k < 0) {
-        len = 0;
-        last = -1;
-        return false;
-    }
-    len = k == last ? len + 1 : 1;
-    last = k;
-    return len >= 3 && k != kinds::COLOUR_BOMB;
-}
-
-}  // namespace
-
 bool BoardModel::hasCollectWaiting() const {
     syncCells();
-    // The kind of each collectable piece of the field, -1 at any other cell of it. Built
-    // column by column, which is also where the column runs are counted.
-    int kind[COLS][ROWS];
-    for (int c = 1; c <= 8; ++c) {
-        int len = 0, last = -1;
+    // The kind of each collectable piece of the field at its flat [c][r] index, -1 at any
+    // other cell, border cells included, and past the last column: a run never crosses
+    // the border, and the run tests may read two cells on in either direction.
+    constexpr int kPadded = 128;
+    static_assert(8 * ROWS + 9 + 2 * ROWS + 3 < kPadded);
+    alignas(16) int kind[kPadded];
+    std::fill(kind, kind + kPadded, -1);
+    // Ice and bars keep a piece out of every line; a level without either layer has none.
+    const int* ice = cellsZero_[CELLS_ICE] ? nullptr : &cells_[CELLS_ICE][0][0];
+    const int* bar = cellsZero_[CELLS_BAR] ? nullptr : &cells_[CELLS_BAR][0][0];
+    for (int c = 1; c <= 8; ++c)
         for (int r = 1; r <= 9; ++r) {
-            int k = -1;
-            if (cells_[CELLS_JEWEL][c][r]) {
-                if (const Jewel* j = jewelGrid[c][r]; j && kinds::isJewelKind(j->kind)) {
-                    if (j->isMarked()) return true;
-                    if (!cells_[CELLS_ICE][c][r] && !cells_[CELLS_BAR][c][r]) k = j->kind;
-                }
-            }
-            kind[c][r] = k;
-            if (extendsToMatch(k, len, last)) return true;
+            if (!cells_[CELLS_JEWEL][c][r]) continue;
+            const Jewel* j = jewelGrid[c][r];
+            if (!j || !kinds::isJewelKind(j->kind)) continue;
+            if (j->isMarked()) return true;
+            const int i = c * ROWS + r;
+            if ((!ice || !ice[i]) && (!bar || !bar[i])) kind[i] = j->kind;
         }
+    // A run of three of one kind (not the colour bomb, which never makes one; no negative
+    // kind, which counts as no piece) down a column (step 1) or along a row (step ROWS),
+    // from every cell of the field.
+    constexpr int kFirst = 1 * ROWS + 1, kEnd = 8 * ROWS + 10;
+#if defined(__SSE2__)
+    static_assert((kEnd - kFirst + 3) / 4 * 4 + kFirst - 1 + 2 * ROWS < kPadded);
+    auto load = [&kind](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + i)); };
+    const __m128i none = _mm_set1_epi32(-1), bomb = _mm_set1_epi32(kinds::COLOUR_BOMB);
+    __m128i any = _mm_setzero_si128();
+    for (int i = kFirst; i < kEnd; i += 4) {
+        const __m128i x = load(i);
+        const __m128i counts = _mm_andnot_si128(_mm_cmpeq_epi32(x, bomb), _mm_cmpgt_epi32(x, none));
+        const __m128i down = _mm_and_si128(_mm_cmpeq_epi32(x, load(i + 1)), _mm_cmpeq_epi32(x, load(i + 2)));
+        const __m128i along =
+            _mm_and_si128(_mm_cmpeq_epi32(x, load(i + ROWS)), _mm_cmpeq_epi32(x, load(i + 2 * ROWS)));
+        any = _mm_or_si128(any, _mm_and_si128(counts, _mm_or_si128(down, along)));
     }
-    // The pieces of a run are pieces of one kind in one line, so one pass over every row
-    // (the columns are done) answers whether any piece has a match waiting. The border
-    // holds no collectable piece, so a line's runs lie within the field.
-    for (int r = 1; r <= 9; ++r) {
-        int len = 0, last = -1;
-        for (int c = 1; c <= 8; ++c) {
-            if (extendsToMatch(kind[c][r], len, last)) return true;
-        }
+    return _mm_movemask_epi8(any) != 0;
+#else
+    for (int i = kFirst; i < kEnd; ++i) {
+        const int k = kind[i];
+        if (k < 0 || k == kinds::COLOUR_BOMB) continue;
+        if ((kind[i + 1] == k && kind[i + 2] == k) || (kind[i + ROWS] == k && kind[i + 2 * ROWS] == k)) return true;
     }
     return false;
+#endif
 }

@@ -103,6 +103,19 @@ struct BoardModel {
     bool isSlotCanDropJewel(int c, int r) const {
         return !getMapIce(c, r) && !getMapBar(c, r) && !getMapMonster(c, r);
     }
+    // One column of the layers gravity reads, rows 0..ROWS-1, straight from the cell copies
+    // (brought up to the layer pointers when taken; each layer keeps its copy in step from
+    // then on): for walks that read a column many times. Valid while no layer pointer of
+    // the model changes.
+    struct ColumnCells {
+        const int *jewel, *gen, *bar, *ice, *rope, *monster;
+    };
+    ColumnCells columnCells(int c) const {  // c in 0..COLS-1
+        syncCells();
+        if (c < 0 || c >= COLS) c = 0;
+        return {cells_[CELLS_JEWEL][c], cells_[CELLS_GEN][c],  cells_[CELLS_BAR][c],
+                cells_[CELLS_ICE][c],   cells_[CELLS_ROPE][c], cells_[CELLS_MONSTER][c]};
+    }
     // Clears the grid entry of every cell whose "jewel" tile is 0.
     void dropPiecesOffTiles();
     // Some playable cell is an empty slot (isEmptySlotJewel).
@@ -152,9 +165,20 @@ private:
     }
     void bindCells(CellLayer which, engine::TMXLayer* layer) const;
     // Brings every copy up to its layer pointer, for a whole-board scan that then reads
-    // cells_ directly.
-    void syncCells() const;
+    // cells_ directly. Asked before every scan, and nearly always nothing to do.
+    void syncCells() const {
+        if (jewelLayer != boundLayer_[CELLS_JEWEL] || genLayer != boundLayer_[CELLS_GEN] ||
+            barLayer != boundLayer_[CELLS_BAR] || iceLayer != boundLayer_[CELLS_ICE] ||
+            ropeLayer != boundLayer_[CELLS_ROPE] || jellyLayer != boundLayer_[CELLS_JELLY] ||
+            balloonLayer != boundLayer_[CELLS_BALLOON] || monsterLayer != boundLayer_[CELLS_MONSTER])
+            bindChangedCells();
+    }
+    void bindChangedCells() const;
 
     mutable int cells_[CELL_LAYERS][COLS][ROWS] = {};
     mutable engine::TMXLayer* boundLayer_[CELL_LAYERS] = {};
+    // The copy holds 0 everywhere because no layer feeds it (a layer that went leaves its
+    // last cells there, so that one counts as fed).
+    mutable bool cellsZero_[CELL_LAYERS] = {true, true, true, true, true, true, true, true};
+    static_assert(CELL_LAYERS == 8);
 };

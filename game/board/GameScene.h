@@ -373,10 +373,17 @@ private:
     void placePieces();
     void addBoardBacking();
     void detachOverlayLayers();
-    bool scanColumnAbove(int c, int r);
+    bool scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r);
+    bool waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const;
     bool reSortColumn(int c, int t, bool& preferLeft);
     Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
-    void fillEntries();
+    // New pieces for the columns whose bit is set (at least every column with an empty
+    // slot, as BoardModel::emptySlotColumns gives them); answers the columns still with one.
+    unsigned fillEntries(unsigned columns);
+    // sortJewel and reSort for the columns whose bit is set (at least every column with
+    // an empty slot).
+    void sortColumns(unsigned columns);
+    void reSortColumns(unsigned columns);
     void startPendingFalls();
     void markCrossings(std::vector<Jewel*>& v, std::vector<Jewel*>& h);
     void collectGroups(const std::vector<Jewel*>& list, bool vertical);

@@ -7,6 +7,7 @@
 // Watch out: pieces only ever move into playable cells (columns 1-8, rows 1-9), whatever
 // the level file holds; a file without bars around the field would otherwise let pieces
 // fall into row 10 or slide into columns 0 and 9 and be lost.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/ActionCallFunc.h"
@@ -52,16 +53,36 @@ void GameScene::genMoveJewelNextStep(Jewel* jewel) {
     jewel->dropPath.push_back(p);
 }
 
-// Fills the hole (c, r) from straight above; true when a piece was moved into it.
-bool GameScene::scanColumnAbove(int c, int r) {
+namespace {
+
+// Whether row r of a column is an empty slot (no piece tile, nothing that keeps one out).
+inline bool emptySlot(const BoardModel::ColumnCells& col, int r) {
+    return !col.jewel[r] && !col.ice[r] && !col.bar[r] && !col.monster[r];
+}
+
+// BoardModel::isJewelCanDrop for cell (c, r) of `col`, which holds a piece tile.
+inline bool canDrop(const BoardModel& board, const BoardModel::ColumnCells& col, int c, int r) {
+    if (!BoardModel::isPlayableCell(c, r) || col.ice[r] || col.rope[r]) return false;
+    if (board.gameType == GameType::Mineral) {
+        const Jewel* j = board.jewelGrid[c][r];
+        if (j && j->kind == kinds::ROCK) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Fills the hole (c, r) from straight above; true when a piece was moved into it. `col` is
+// column c (the walks below read one column many times, so straight from its cells).
+bool GameScene::scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r) {
     for (int k = r - 1; k >= 0; --k) {
-        if (!isSlotCanDropJewel(c, k)) return false;
-        if (!getMapJewel(c, k)) continue;
+        if (col.ice[k] || col.bar[k] || col.monster[k]) return false;  // no piece passes
+        if (!col.jewel[k]) continue;
         Jewel* j = board.jewelGrid[c][k];
         if (!j) continue;
-        if (inMotion(j) || !isJewelCanDrop(c, k)) return false;
+        if (inMotion(j) || !canDrop(board, col, c, k)) return false;
         bool roped = false;
-        for (int m = k + 1; m < r && !roped; ++m) roped = getMapRope(c, m) != 0;
+        for (int m = k + 1; m < r && !roped; ++m) roped = col.rope[m] != 0;
         if (roped) continue;
         switchJewel(j, c, r);
         return true;
@@ -70,26 +91,35 @@ bool GameScene::scanColumnAbove(int c, int r) {
 }
 
 void GameScene::sortJewelByCol(int c) {
+    if (c < 1 || c > 8) return;  // no playable cell
+    const BoardModel::ColumnCells col = board.columnCells(c);
     Jewel* moved[ROWS];
     int count = 0;
     for (int r = ROWS - 1; r >= 0; --r) {
-        if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) continue;
-        if (scanColumnAbove(c, r)) moved[count++] = board.jewelGrid[c][r];
+        if (!isPlayableCell(c, r) || !emptySlot(col, r)) continue;
+        if (scanColumnAbove(col, c, r)) moved[count++] = board.jewelGrid[c][r];
     }
     for (int i = 0; i < count; ++i)
         if (!moved[i]->isMarked()) genMoveJewelNextStep(moved[i]);
 }
 
 void GameScene::sortJewelByCol(int c, int r) {
-    if (!isPlayableCell(c, r) || !isEmptySlotJewel(c, r)) return;
-    if (scanColumnAbove(c, r) && !board.jewelGrid[c][r]->isMarked()) genMoveJewelNextStep(board.jewelGrid[c][r]);
+    if (!isPlayableCell(c, r)) return;
+    const BoardModel::ColumnCells col = board.columnCells(c);
+    if (!emptySlot(col, r)) return;
+    if (scanColumnAbove(col, c, r) && !board.jewelGrid[c][r]->isMarked()) genMoveJewelNextStep(board.jewelGrid[c][r]);
 }
 
 bool GameScene::waitJewelDrop(int c, int r) const {
-    for (int n = r; n >= 1; --n) {
-        if (getMapBar(c, n) || getMapMonster(c, n)) return false;
-        if (getMapJewel(c, n)) return isJewelCanDrop(c, n);
-        if (getMapGen(c, n)) return true;
+    if (c < 0 || c >= COLS) return false;  // every cell read below would be 0
+    return waitJewelDrop(board.columnCells(c), c, r);
+}
+
+bool GameScene::waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const {
+    for (int n = std::min(r, ROWS - 1); n >= 1; --n) {
+        if (col.bar[n] || col.monster[n]) return false;
+        if (col.jewel[n]) return canDrop(board, col, c, n);
+        if (col.gen[n]) return true;
     }
     return false;
 }
@@ -110,14 +140,15 @@ Jewel* GameScene::reSortCandidate(int c, int s, bool left, bool& fromLeft) const
 // One diagonal slide into (c, t); false when the cell does not qualify or has no
 // candidate (the caller then tries the next row), true when the column is done.
 bool GameScene::reSortColumn(int c, int t, bool& left) {
-    if (!isPlayableCell(c, t) || !isEmptySlotJewel(c, t) || waitJewelDrop(c, t) || getMapGen(c, t))
-        return false;
+    if (!isPlayableCell(c, t)) return false;
+    const BoardModel::ColumnCells col = board.columnCells(c);
+    if (!emptySlot(col, t) || waitJewelDrop(col, c, t) || col.gen[t]) return false;
     int s = t - 1;
     bool fromLeft = false;
     Jewel* cand = reSortCandidate(c, s, left, fromLeft);
     if (!cand) return false;
     for (int r = ROWS - 1; r >= 0; --r) {
-        if (!getMapJewel(c, r)) continue;
+        if (!col.jewel[r]) continue;
         Jewel* j = board.jewelGrid[c][r];
         if (!j || j->getPositionY() < cand->getPositionY()) continue;
         if (!j->dropPath.empty()) return true;
@@ -137,48 +168,81 @@ bool GameScene::reSortColumn(int c, int t, bool& left) {
     return true;
 }
 
-void GameScene::reSort() {
-    // Only a playable empty cell can take a slide (reSortColumn's own first test), so the
-    // border columns and rows are not asked.
-    for (int c = 1; c <= 8; ++c)
+void GameScene::reSort() { reSortColumns(board.emptySlotColumns()); }
+
+// `columns` holds at least every column with an empty slot; a column without one takes
+// no slide, so it is left out (as are the border columns and rows: only a playable empty
+// cell can take one, reSortColumn's own first test). Nothing changes the board but a
+// column that is done, and among the columns still to come only the next one may gain
+// an empty slot there (a slide from it and the fall that follows).
+void GameScene::reSortColumns(unsigned columns) {
+    for (int c = 1; c <= 8; ++c) {
+        if (!(columns & (1u << c))) continue;
+        const BoardModel::ColumnCells col = board.columnCells(c);
         for (int t = 9; t >= 1; --t)
-            if (isEmptySlotJewel(c, t) && reSortColumn(c, t, cycle.preferLeft)) break;
+            if (emptySlot(col, t) && reSortColumn(c, t, cycle.preferLeft)) {
+                columns |= 1u << (c + 1);
+                break;
+            }
+    }
 }
 
 void GameScene::sortJewel() {
     // Both passes start from an empty playable slot, and the model fills a hole as soon as
     // a piece is given its way there, so most calls in a cascade find none and end here.
-    // A straight fall fills a column's slots from that column only, so the columns that
-    // need one are known before the first: the others are left alone, as their pass
-    // would (the border columns hold no playable slot).
-    const unsigned columns = board.emptySlotColumns();
+    sortColumns(board.emptySlotColumns());
+}
+
+// `columns` as in reSortColumns. A straight fall moves a hole up its own column, so the
+// columns that need one are known before the first and the slides start from the same
+// ones (the border columns hold no playable slot).
+void GameScene::sortColumns(unsigned columns) {
     if (!columns) return;
     for (int c = 1; c <= 8; ++c)
         if (columns & (1u << c)) sortJewelByCol(c);
-    reSort();
+    reSortColumns(columns);
 }
 
 void GameScene::addNewJewels() {
     // A new piece only ever goes into a playable empty slot: without one the walk below
     // would place nothing (and draw no random kind).
-    if (board.hasEmptySlot()) fillEntries();
+    if (const unsigned columns = board.emptySlotColumns()) fillEntries(columns);
 }
 
-void GameScene::fillEntries() {
+unsigned GameScene::fillEntries(unsigned columns) {
+    // A column without an empty slot gets no piece (each cell below is skipped), so only
+    // the columns of `columns` are walked; the others draw no random kind either way. The
+    // walk meets every empty slot of its column, so it also tells which are left.
+    // A new piece changes only its own cell, below every cell the walk has still to read.
+    unsigned left = 0;
     for (int c = 1; c <= 8; ++c) {
+        if (!(columns & (1u << c))) continue;
+        const BoardModel::ColumnCells col = board.columnCells(c);
         for (int r = 9; r >= 1; --r) {
-            if (getMapJewel(c, r) || !isSlotCanDropJewel(c, r)) continue;
-            bool entry = false, blocked = false;
+            if (col.jewel[r] || col.ice[r] || col.bar[r] || col.monster[r]) continue;  // not an empty slot
+            const unsigned column = 1u << c;
+            // The slot takes a new piece when some open entry cell lies at or above it and
+            // none of them has a piece, bar or rope between it and the slot. `between`
+            // gathers those from the slot up, so every entry cell is judged on the way.
+            bool entry = false, blocked = false, between = false;
             for (int k = r; k >= 1 && !blocked; --k) {
-                if (getMapJewel(c, k) || !getMapGen(c, k)) continue;
-                entry = true;
-                for (int m = k + 1; m <= r && !blocked; ++m)
-                    blocked = getMapJewel(c, m) || getMapBar(c, m) || getMapRope(c, m);
+                if (!col.jewel[k] && col.gen[k]) {
+                    entry = true;
+                    blocked = between;
+                }
+                between = between || col.jewel[k] || col.bar[k] || col.rope[k];
             }
-            if (!entry || blocked) continue;
+            if (!entry || blocked) {
+                left |= column;
+                continue;
+            }
             Jewel* j = addJewel(c, r, kinds::RANDOM, PieceStyle::Plain, 0);
-            if (!j) continue;
+            if (!j) {
+                left |= column;
+                continue;
+            }
             setTileIDJewel(j->kind, Vec2(c, r));
+            if (!col.jewel[r]) left |= column;
             float y = 0;
             if (isJewelExist(c, r + 1) && board.jewelGrid[c][r + 1]) y = board.jewelGrid[c][r + 1]->getPositionY() + 2 * CELL;
             if (y < 0) y = CELL;
@@ -186,30 +250,45 @@ void GameScene::fillEntries() {
             genMoveJewelNextStep(j);
         }
     }
+    return left;
 }
 
-std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet) {
-    std::vector<FiniteTimeAction*> steps;
-    if (jewel->dropPath.empty()) return steps;
-    steps.reserve(2 * jewel->dropPath.size() + 3);
-    if (jewel->getPosition() == getPosition(jewel->col, jewel->row)) {
+namespace {
+
+// The actions of a piece's fall along its path, appended to `steps` (nothing for a piece
+// without a path or already home, whose path is then dropped).
+void appendFall(GameScene* scene, Jewel* jewel, bool quiet, std::vector<FiniteTimeAction*>& steps) {
+    if (jewel->dropPath.empty()) return;
+    steps.reserve(steps.size() + 2 * jewel->dropPath.size() + 3);
+    if (jewel->getPosition() == GameScene::getPosition(jewel->col, jewel->row)) {
         // Already home: a path left over would make the piece count as moving for good
         // and hold up every fall above it.
         jewel->dropPath.clear();
-        return steps;
+        return;
     }
     Vec2 p = jewel->getPosition();
     for (Vec2 q : jewel->dropPath) {
-        steps.push_back(CallFunc::create([this, jewel] { jewelMoveStart(jewel); }));
-        float d = 0.17f + 0.07f * p.distance(q) / CELL;
+        steps.push_back(CallFunc::create([scene, jewel] { scene->jewelMoveStart(jewel); }));
+        float d = 0.17f + 0.07f * p.distance(q) / GameScene::CELL;
         steps.push_back(EaseIn::create(MoveTo::create(d, q), 1.5f));
         p = q;
     }
-    if (!quiet) steps.push_back(CallFunc::create([this] { playDropSound(); }));
-    setLockUpdate();
-    steps.push_back(CallFunc::create([this, jewel] { moveJewelEndStep(jewel); }));
-    steps.push_back(CallFunc::create([this] { unlockUpdate(); }));
+    if (!quiet) steps.push_back(CallFunc::create([scene] { scene->playDropSound(); }));
+    scene->setLockUpdate();
+    steps.push_back(CallFunc::create([scene, jewel] { scene->moveJewelEndStep(jewel); }));
+    steps.push_back(CallFunc::create([scene] { scene->unlockUpdate(); }));
     jewel->dropPath.clear();
+}
+
+// The list startPendingFalls builds each fall in: a fall starts on nearly every step of a
+// cascade, and the list is copied into its sequence.
+std::vector<FiniteTimeAction*> spareSteps;
+
+}  // namespace
+
+std::vector<FiniteTimeAction*> GameScene::getMoveJewel(Jewel* jewel, bool quiet) {
+    std::vector<FiniteTimeAction*> steps;
+    appendFall(this, jewel, quiet, steps);
     return steps;
 }
 
@@ -221,9 +300,8 @@ void GameScene::pushJewel() {
 void GameScene::refillAndPush() {
     // Both the refill and both gravity passes start from a playable empty slot, so one scan
     // finding none stands for the three (the refill fills no slot it did not find).
-    if (board.hasEmptySlot()) {
-        fillEntries();
-        sortJewel();
+    if (const unsigned columns = board.emptySlotColumns()) {
+        sortColumns(fillEntries(columns));
     }
     startPendingFalls();
 }
@@ -239,12 +317,18 @@ void GameScene::startPendingFalls() {
             // A piece without a path is at rest or already under way: nothing new to animate.
             if (!j || j->dropPath.empty()) continue;
             if (!getMapJewel(c, r) || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
-            std::vector<FiniteTimeAction*> steps = getMoveJewel(j, quiet);
-            if (steps.empty()) continue;
-            Action* fall = Sequence::create(steps);
-            fall->setTag(TAG_MOVE_ACTION);
-            j->runAction(fall);
-            quiet = true;
+            // Taken out while in use, so a call from inside the loop gets a list of its own.
+            std::vector<FiniteTimeAction*> steps = std::move(spareSteps);
+            steps.clear();
+            appendFall(this, j, quiet, steps);
+            if (!steps.empty()) {
+                Action* fall = Sequence::create(steps);
+                fall->setTag(TAG_MOVE_ACTION);
+                j->runAction(fall);
+                quiet = true;
+            }
+            steps.clear();
+            spareSteps = std::move(steps);
         }
     }
 }

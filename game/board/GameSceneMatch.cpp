@@ -16,6 +16,21 @@ void addUnique(std::vector<Jewel*>& out, Jewel* j) {
     out.push_back(j);
 }
 
+// How many pieces collectJewelByRow (dc 1) or collectJewelByCol (dr 1) would give for
+// `jewel`, counting no further than `limit`: most pieces start no run, and the question
+// then needs no list.
+int runAfter(const GameScene& scene, const Jewel* jewel, int dc, int dr, int limit) {
+    int n = 0;
+    for (int c = jewel->col + dc, r = jewel->row + dr; n < limit && c < GameScene::COLS && r < GameScene::ROWS;
+         c += dc, r += dr) {
+        if (!scene.isJewelCanCollect(c, r)) break;
+        const Jewel* j = scene.board.jewelGrid[c][r];
+        if (j->isMarked() || j->kind != jewel->kind || j->style == PieceStyle::ColourBomb) break;
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 std::vector<Jewel*> GameScene::getCollectJewels(Jewel* jewel) const {
@@ -76,6 +91,7 @@ std::vector<Jewel*> GameScene::collectAllJewelRow() const {
         for (int c = 0; c < COLS; ++c) {
             if (!isJewelCanCollect(c, r)) continue;
             Jewel* j = board.jewelGrid[c][r];
+            if (runAfter(*this, j, 1, 0, 2) < 2) continue;
             std::vector<Jewel*> run = collectJewelByRow(j);
             if (run.size() < 2) continue;
             out.push_back(j);
@@ -92,6 +108,7 @@ std::vector<Jewel*> GameScene::collectAllJewelCol() const {
         for (int r = 0; r < ROWS; ++r) {
             if (!isJewelCanCollect(c, r)) continue;
             Jewel* j = board.jewelGrid[c][r];
+            if (runAfter(*this, j, 0, 1, 2) < 2) continue;
             std::vector<Jewel*> run = collectJewelByCol(j);
             if (run.size() < 2) continue;
             out.push_back(j);

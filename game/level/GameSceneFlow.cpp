@@ -79,7 +79,7 @@ bool GameScene::dismissMission() {
 bool GameScene::isSettled() const {
     if (cycle.lockCount != 0 || hasPush()) return false;
     if (status.isOver()) return true;
-    return !hasCollectAllJewel() && !cycle.boardMoving;
+    return !cycle.boardMoving && !hasCollectAllJewel();  // the flag first: it spares the scan
 }
 
 double GameScene::swapReadyIn() const {

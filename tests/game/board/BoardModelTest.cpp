@@ -1,5 +1,8 @@
 // The board model built from a level file: what each layer does to the cell predicates,
 // the border ring, how "jewel" tiles become pieces.
+#include <random>
+#include <set>
+
 #include "../GameTestSupport.h"
 #include "engine/tilemap/TMXLayer.h"
 
@@ -254,6 +257,98 @@ TEST_F(BoardModelTest, BrokenLevelFilesAreRefused) {
         }
         EXPECT_FALSE(g->isLevelBuilt());
     }
+}
+
+// The whole-board scans (which read the cell copies in groups and leave out the layers a
+// level lacks) against the cell predicates, on boards changed at random between the
+// questions: piece tiles, ice, bars and monsters coming and going, layers dropped and
+// given back, pieces of every kind swapped between cells, marked, and taken away.
+TEST_F(BoardModelTest, BoardScansAgreeWithTheCellPredicates) {
+    ASSERT_TRUE(build(obstacleBoard(), "built"));
+    BoardModel& b = game->board;
+    std::vector<Jewel*> pieces;
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 9; ++r)
+            if (Jewel* j = at(c, r)) pieces.push_back(j);
+    while (pieces.size() < 72) {  // one piece for every field cell, owned by the board
+        Jewel* j = game->createJewel(1, PieceStyle::Plain);
+        ASSERT_TRUE(j);
+        b.boardLayer->addChild(j, 20);
+        pieces.push_back(j);
+    }
+    // A full field without a line and nothing marked, which each round may go back to.
+    auto quiet = [&] {
+        for (int c = 1; c <= 8; ++c)
+            for (int r = 1; r <= 9; ++r) {
+                if (b.jewelLayer) b.jewelLayer->setTileGID(2, engine::Vec2(static_cast<float>(c), static_cast<float>(r)));
+                b.jewelGrid[c][r] = pieces[static_cast<size_t>((c - 1) * 9 + r - 1)];
+                b.jewelGrid[c][r]->kind = (c + r) % 2 ? 3 : 4;
+            }
+        for (Jewel* j : pieces) j->collectState = Jewel::COLLECT_NORMAL;
+    };
+    engine::TMXLayer* const layers[] = {b.jewelLayer, b.iceLayer, b.barLayer, b.monsterLayer};
+    engine::TMXLayer* BoardModel::*const slots[] = {&BoardModel::jewelLayer, &BoardModel::iceLayer,
+                                                    &BoardModel::barLayer, &BoardModel::monsterLayer};
+    const int kindsUsed[] = {1, 2, 3, 4, 0, -2, kinds::COLOUR_BOMB, kinds::ROCK, 50};
+    std::mt19937 rng(7);
+    auto roll = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto collectKind = [&](int c, int r) {  // -1: no collectable piece
+        if (!b.getMapJewel(c, r) || b.getMapIce(c, r) || b.getMapBar(c, r)) return -1;
+        const Jewel* j = b.jewelGrid[c][r];
+        return j && kinds::isJewelKind(j->kind) && j->kind >= 0 ? j->kind : -1;
+    };
+    std::set<unsigned> masks;
+    int waiting = 0;
+    for (int round = 0; round < 400; ++round) {
+        if (round % 4 == 0) quiet();
+        for (int n = roll(6); n >= 0; --n) {
+            const int c = roll(BoardModel::COLS), r = roll(BoardModel::ROWS), what = roll(10);
+            const engine::Vec2 cell(static_cast<float>(c), static_cast<float>(r));
+            if (what < 3) {
+                if (b.jewelLayer) b.jewelLayer->setTileGID(roll(3) ? 0 : 2, cell);
+            } else if (what < 6) {
+                const int l = 1 + roll(3);
+                if (layers[l] && layers[l] == b.*slots[l]) layers[l]->setTileGID(roll(4) ? 0 : 3, cell);
+            } else if (what < 8) {
+                Jewel* j = pieces[static_cast<size_t>(roll(static_cast<int>(pieces.size())))];
+                j->kind = kindsUsed[roll(static_cast<int>(std::size(kindsUsed)))];
+                j->collectState = roll(12) ? Jewel::COLLECT_NORMAL : Jewel::COLLECT_MARKED;
+                b.jewelGrid[c][r] = roll(5) ? j : nullptr;
+            } else if (what == 8) {
+                const int l = 1 + roll(3);  // an obstacle layer dropped or given back
+                b.*slots[l] = b.*slots[l] ? nullptr : layers[l];
+            } else {
+                // Lines of one kind, so that some boards have a run waiting.
+                const int k = 1 + roll(3);
+                for (int i = 0; i < 3; ++i) {
+                    const int x = roll(2) ? c : std::min(c + i, 9), y = roll(2) ? std::min(r + i, 10) : r;
+                    if (Jewel* j = b.jewelGrid[x][y]) j->kind = k, j->collectState = Jewel::COLLECT_NORMAL;
+                }
+            }
+        }
+        unsigned columns = 0;
+        bool marked = false, run = false;
+        for (int c = 1; c <= 8; ++c)
+            for (int r = 1; r <= 9; ++r) {
+                if (b.isEmptySlotJewel(c, r)) columns |= 1u << c;
+                const Jewel* j = b.getMapJewel(c, r) ? b.jewelGrid[c][r] : nullptr;
+                marked |= j && kinds::isJewelKind(j->kind) && j->isMarked();
+                const int k = collectKind(c, r);
+                if (k < 0 || k == kinds::COLOUR_BOMB) continue;
+                run |= r <= 7 && collectKind(c, r + 1) == k && collectKind(c, r + 2) == k;
+                run |= c <= 6 && collectKind(c + 1, r) == k && collectKind(c + 2, r) == k;
+            }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(b.emptySlotColumns(), columns);
+        ASSERT_EQ(b.hasEmptySlot(), columns != 0);
+        ASSERT_EQ(b.hasCollectWaiting(), marked || run);
+        masks.insert(columns);
+        waiting += marked || run;
+    }
+    // The answers varied enough for the comparison to mean something.
+    EXPECT_GT(masks.size(), 30u);
+    EXPECT_GT(waiting, 40);
+    EXPECT_LT(waiting, 360);
 }
 
 }  // namespace

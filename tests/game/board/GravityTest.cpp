@@ -313,6 +313,31 @@ TEST_F(FallRulesTest, OnlyASlideFromThePreferredSideHandsThePreferenceOver) {
     EXPECT_EQ(fromLeft5->dropPath.size(), 1u);
 }
 
+// A slide from the right empties a cell of the next column that nothing above can fill (a
+// bar over it): that column, full before the pass, takes its own slide in the same pass.
+TEST_F(FallRulesTest, ASlideThatEmptiesTheNextColumnIsFollowedThereInTheSamePass) {
+    auto f = gametest::stripedField();
+    auto bar = gametest::emptyRows(), ice = bar;
+    f[4][3] = f[5][3] = '.';  // (3, 5) a hole under the bar at (3, 4)
+    bar[4][3] = 'b';
+    f[3][4] = '.';  // a bar at (4, 3) over (4, 4)
+    bar[3][4] = 'b';
+    ice[4][2] = 'i';  // (2, 4) may not slide, so (4, 4) does
+    LevelPlan s = plan(f);
+    s.layers["map"] = bar;
+    s.layers["ice"] = ice;
+    ASSERT_TRUE(build(s, "built"));
+    ASSERT_TRUE(game->cycle.preferLeft);
+    Jewel* fromRight = at(4, 4);
+    Jewel* fromLeft = at(3, 3);
+    Jewel* above = at(3, 2);
+    game->sortJewel();
+    EXPECT_EQ(at(3, 5), fromRight);
+    EXPECT_EQ(at(4, 4), fromLeft) << "column 4 had no empty slot when the pass began";
+    EXPECT_NE(game->getMapJewel(4, 4), 0);
+    EXPECT_EQ(at(3, 3), above) << "and column 3 refills behind that slide";
+}
+
 // Before sliding into a column, wait for a piece of that column that is still on its way
 // down from at or above the sliding piece's height.
 TEST_F(FallRulesTest, ASlideWaitsForAPieceFallingInTheColumnAboveIt) {
