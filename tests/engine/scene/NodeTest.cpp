@@ -171,6 +171,66 @@ TEST_F(SceneTest, AnUpdateReplacedFromInsideItselfFinishesAndHandsOver) {
     s->unscheduleUpdate(n);
 }
 
+// The scheduler answers "nothing scheduled" for a target without walking its lists; these
+// are the ways a target's last entry goes and comes back, each followed by what must run.
+TEST_F(SceneTest, ATargetsEntriesAreFoundAfterItsLastOneWentAndCameBack) {
+    engine::Scheduler* s = director->getScheduler();
+    Node* n = Node::create();
+    scene->addChild(n);
+    int once = 0, ticks = 0, updates = 0;
+    // A one-shot timer ends by itself; the same key scheduled again runs again.
+    n->scheduleOnce([&](float) { ++once; }, "once", 0);
+    frames(2);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(n->isScheduled("once"));
+    n->unscheduleAllSelectors();  // nothing left: a no-op
+    n->scheduleOnce([&](float) { ++once; }, "once", 0);
+    EXPECT_TRUE(n->isScheduled("once"));
+    frames(2);
+    EXPECT_EQ(once, 2);
+
+    // An update and a timer: dropping the update leaves the timer to the clean-up.
+    s->scheduleUpdate(n, 0, false, [&](float) { ++updates; });
+    n->schedule([&](float) { ++ticks; }, "tick");
+    frames(1);
+    n->unscheduleUpdate();
+    frames(1);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(ticks, 2);
+    n->unscheduleAllSelectors();
+    frames(2);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(n->isScheduled("tick"));
+
+    // A one-shot timer scheduled again from inside its own run, and a timer that
+    // unschedules everything of its own target from inside its call.
+    n->scheduleOnce([&](float) {
+        ++once;
+        n->scheduleOnce([&](float) { ++once; }, "again", 0);
+    }, "again", 0);
+    frames(3);
+    EXPECT_EQ(once, 4);
+    EXPECT_FALSE(n->isScheduled("again"));
+    n->schedule([&](float) {
+        ++ticks;
+        n->unscheduleAllSelectors();
+    }, "self");
+    frames(3);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(n->isScheduled("self"));
+
+    // After everything was dropped at once, a target is scheduled afresh.
+    n->schedule([&](float) { ++ticks; }, "tick");
+    s->unscheduleAll();
+    EXPECT_FALSE(n->isScheduled("tick"));
+    n->schedule([&](float) { ++ticks; }, "tick");
+    frames(2);
+    EXPECT_EQ(ticks, 5);
+    n->unschedule("tick");
+    frames(1);
+    EXPECT_EQ(ticks, 5);
+}
+
 TEST_F(SceneTest, DestroyedNodeLeavesNoDanglingTimer) {
     Node* n = Node::create();
     int ticks = 0;
