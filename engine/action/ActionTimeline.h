@@ -106,6 +106,10 @@ public:
     void stop() override;
     bool isDone() const override { return false; }
     void step(float dt) override;
+    bool advance(float dt) override {
+        step(dt);
+        return false;
+    }
 
 private:
     RefPtr<ActionInterval> inner_;
