@@ -184,8 +184,13 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::compact() {
     if (updating_ || !needsCompact_) return;
     needsCompact_ = false;
-    bool anyRemoved = false;
-    for (auto& e : entries_) {
+    // One pass: close the holes, and move the entries that stay over the removed ones.
+    // Release targets last: freeing a node may call back into this manager. Entries are
+    // kept for reuse: pieces start and end actions every step.
+    dropped_.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::unique_ptr<Entry>& e = entries_[i];
         if (e->holes) {
             std::erase(e->actions, nullptr);
             e->holes = false;
@@ -194,24 +199,20 @@ void ActionManager::compact() {
                 forget(e.get());
             }
         }
-        anyRemoved = anyRemoved || e->removed;
-    }
-    if (!anyRemoved) return;
-    // Release targets last: freeing a node may call back into this manager. Entries are
-    // kept for reuse: pieces start and end actions every step.
-    dropped_.clear();
-    for (auto& e : entries_) {
-        if (!e->removed) continue;
+        if (!e->removed) {
+            if (kept != i) entries_[kept] = std::move(e);
+            ++kept;
+            continue;
+        }
         dropped_.push_back(e->target);
         if (spare_.size() < kSpareEntries) {
             e->actions.clear();
-            e->holes = false;
             spare_.push_back(std::move(e));
         } else {
             e.reset();
         }
     }
-    std::erase(entries_, nullptr);
+    entries_.resize(kept);
     if (dropped_.empty()) return;
     // A release below may re-enter compact() and reuse dropped_, so walk a copy.
     std::vector<Node*> dropped;
@@ -231,8 +232,8 @@ void ActionManager::update(float dt) {
             Action* a = e->actions[j];
             if (!a) continue;
             a->retain();  // the action may remove itself (or everything) while stepping
-            a->step(dt);
-            if (e->actions[j] == a && a->isDone()) {
+            const bool done = a->advance(dt);
+            if (done && e->actions[j] == a) {
                 e->actions[j] = nullptr;
                 e->holes = true;
                 needsCompact_ = true;

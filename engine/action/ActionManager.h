@@ -44,7 +44,9 @@ private:
     void drop(Entry* e);
     void compact();
 
-    static constexpr size_t kSpareEntries = 64;
+    // A level's end starts a few hundred pieces moving at once; each entry kept spares the
+    // allocation of its action list.
+    static constexpr size_t kSpareEntries = 512;
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Entry>> spare_;  // emptied entries kept for reuse
