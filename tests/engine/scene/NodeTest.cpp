@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,55 @@ TEST_F(SceneTest, DrawOrderFollowsZThenArrival) {
     scene->reorderChild(scene->getChildren()[0], 7);  // box 1 goes to the top
     frames(1);
     EXPECT_EQ(reds(renderer.draws).back(), 1);
+}
+
+// A parent finds a child to remove from where the child was last numbered; a long random
+// mix of additions, removals (oldest, newest, any), re-orderings and sorted listings must
+// leave exactly the children a plain model keeps, in draw order.
+TEST(NodeChildren, RemovalsInAnyOrderLeaveTheRestInDrawOrder) {
+    struct Kid {
+        RefPtr<Node> node;
+        int z;
+        long arrival;
+    };
+    std::mt19937 rng(3);
+    RefPtr<Node> parent(Node::create());
+    std::vector<Kid> model;
+    long arrivals = 0;
+    auto sortedModel = [&] {
+        std::vector<Kid> m = model;
+        std::stable_sort(m.begin(), m.end(),
+                         [](const Kid& a, const Kid& b) { return a.z != b.z ? a.z < b.z : a.arrival < b.arrival; });
+        return m;
+    };
+    for (int op = 0; op < 20000; ++op) {
+        const unsigned r = rng() % 10;
+        if (r < 4 || model.size() < 3) {
+            RefPtr<Node> n(Node::create());
+            const int z = static_cast<int>(rng() % 3);
+            parent->addChild(n.get(), z);
+            model.push_back({n, z, arrivals++});
+        } else if (r < 8) {
+            // Mostly the oldest or the newest (pieces, pop-ups), sometimes any.
+            const size_t which = r == 4 ? 0 : r == 5 ? model.size() - 1 : rng() % model.size();
+            parent->removeChild(model[which].node.get(), true);
+            EXPECT_EQ(model[which].node->getParent(), nullptr);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(which));
+        } else if (r == 8) {
+            Kid& k = model[rng() % model.size()];
+            k.z = static_cast<int>(rng() % 3);
+            k.arrival = arrivals++;
+            parent->reorderChild(k.node.get(), k.z);
+        } else {
+            const std::vector<Kid> m = sortedModel();
+            const std::vector<Node*>& kids = parent->getChildren();
+            ASSERT_EQ(kids.size(), m.size()) << "after operation " << op;
+            for (size_t i = 0; i < m.size(); ++i) ASSERT_EQ(kids[i], m[i].node.get()) << "after operation " << op;
+        }
+        ASSERT_EQ(parent->getChildrenCount(), model.size());
+    }
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
 TEST_F(SceneTest, InvisibleNodesAndTheirChildrenAreNotDrawn) {
