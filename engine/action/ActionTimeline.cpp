@@ -71,31 +71,37 @@ bool Sequence::initParts(FiniteTimeAction* const* actions, size_t count) {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
-    currentRunning_ = false;
+    running_ = nullptr;
 }
 
 void Sequence::stop() {
-    if (currentRunning_) {
-        currentRunning_ = false;
-        parts_[current_].action->stop();
+    if (FiniteTimeAction* part = running_) {
+        running_ = nullptr;
+        part->stop();
     }
     ActionInterval::stop();
 }
 
 void Sequence::update(float t) {
     const float now = secondsAt(t, duration_);
+    // The usual frame: the running part goes on.
+    if (running_ && !reached(now, runEnd_)) {
+        running_->update(partProgress(now, runBegin_, runEnd_ - runBegin_));
+        return;
+    }
     while (current_ < parts_.size()) {
         FiniteTimeAction* part = parts_[current_].action.get();
-        if (!currentRunning_) {
+        if (!running_) {
             part->startWithTarget(target_);
-            currentRunning_ = true;
+            running_ = part;
+            runBegin_ = current_ ? parts_[current_ - 1].end : 0;
+            runEnd_ = parts_[current_].end;
         }
-        const float begin = current_ ? parts_[current_ - 1].end : 0;
-        const float end = parts_[current_].end;
+        const float begin = runBegin_, end = runEnd_;
         const bool ends = reached(now, end);
         part->update(ends ? 1 : partProgress(now, begin, end - begin));
         if (!target_ || !ends) return;  // stopped from inside, or this part goes on
-        currentRunning_ = false;
+        running_ = nullptr;
         part->stop();
         ++current_;
     }

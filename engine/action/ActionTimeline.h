@@ -50,7 +50,10 @@ private:
 
     actionpool::PooledArray<Part> parts_;
     size_t current_ = 0;
-    bool currentRunning_ = false;
+    // The part at current_ once started (null before and after), with its span: most frames
+    // only pass the time on to it.
+    FiniteTimeAction* running_ = nullptr;
+    float runBegin_ = 0, runEnd_ = 0;
 };
 
 // Runs its parts at once, all started together; its duration is the longest part's.
