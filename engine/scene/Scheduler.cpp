@@ -62,6 +62,7 @@ void Scheduler::scheduleUpdate(const Ref* target, int priority, bool paused, Cal
     live_.add(target);
     updates_.push_back(std::make_unique<UpdateEntry>(UpdateEntry{target, priority, order_++, std::move(fn)}));
     updates_.back()->fresh = updating_ > 0;
+    anyFresh_ = anyFresh_ || updating_ > 0;
     updatesUnsorted_ = true;
 }
 
@@ -86,6 +87,7 @@ void Scheduler::schedule(Callback fn, const Ref* target, const std::string& key,
     auto t = std::make_unique<Timer>(Timer{target, key, std::move(fn), interval, delay, repeat});
     t->useDelay = delay > 0;
     t->fresh = updating_ > 0;
+    anyFresh_ = anyFresh_ || updating_ > 0;
     timers_.push_back(std::move(t));
 }
 
@@ -182,8 +184,11 @@ void Scheduler::update(float dt) {
         if (last) markRemoved(*t);
         t->fn(t->interval > 0 ? t->interval : dt);
     }
-    for (auto& u : updates_) u->fresh = false;
-    for (auto& t : timers_) t->fresh = false;
+    if (anyFresh_) {
+        for (auto& u : updates_) u->fresh = false;
+        for (auto& t : timers_) t->fresh = false;
+        anyFresh_ = false;
+    }
     --updating_;
     compact();
 }

@@ -67,6 +67,7 @@ private:
     int updating_ = 0;  // depth of update() calls in progress
     bool needsCompact_ = false;
     bool updatesUnsorted_ = false;
+    bool anyFresh_ = false;  // some entry was added during an update (its flag to clear)
 };
 
 }  // namespace engine
