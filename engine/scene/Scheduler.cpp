@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/action/ActionPool.h"
 #include "engine/scene/NearlySorted.h"
 
 namespace engine {
 
+// Entries come and go with every node that starts or stops its own update (effects,
+// streaks): their memory is recycled like actions'.
 struct Scheduler::UpdateEntry {
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
+
     const Ref* target;
     int priority;
     uint64_t order;
@@ -19,6 +25,9 @@ struct Scheduler::UpdateEntry {
 };
 
 struct Scheduler::Timer {
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
+
     const Ref* target;
     std::string key;
     Callback fn;
