@@ -8,19 +8,61 @@
 
 namespace engine {
 
+namespace {
+// A node's actions: nearly always one or two, held in the entry itself, so that an entry
+// made for a fresh manager (every level has its own) costs no trip to the heap.
+class ActionList {
+public:
+    ActionList() = default;
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+    ~ActionList() {
+        if (data_ != inline_) actionpool::deallocate(data_, cap_ * sizeof(Action*));
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Action*& operator[](size_t i) { return data_[i]; }
+    Action** begin() { return data_; }
+    Action** end() { return data_ + size_; }
+    void push_back(Action* a) {
+        if (size_ == cap_) grow();
+        data_[size_++] = a;
+    }
+    // Keeps the room.
+    void clear() { size_ = 0; }
+    void eraseNulls() { size_ = static_cast<size_t>(std::remove(begin(), end(), nullptr) - begin()); }
+
+private:
+    void grow() {
+        const size_t cap = cap_ * 2;
+        auto* data = static_cast<Action**>(actionpool::allocate(cap * sizeof(Action*)));
+        std::copy(begin(), end(), data);
+        if (data_ != inline_) actionpool::deallocate(data_, cap_ * sizeof(Action*));
+        data_ = data;
+        cap_ = cap;
+    }
+
+    Action* inline_[2];
+    Action** data_ = inline_;
+    size_t size_ = 0;
+    size_t cap_ = 2;
+};
+}  // namespace
+
 struct ActionEntry {
     // Beyond the spare ones, entries come and go with bursts of moving pieces.
     static void* operator new(std::size_t size) { return actionpool::allocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
 
     Node* target;
-    std::vector<Action*> actions;  // null = removed, compacted later
+    ActionList actions;  // null = removed, compacted later
     bool paused = false;
     bool removed = false;
     bool holes = false;  // some slot of actions is null
 };
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() { spare_.reserve(kSpareEntries); }
 
 ActionManager::~ActionManager() {
     removeAllActions();
@@ -192,7 +234,7 @@ void ActionManager::compact() {
     for (size_t i = 0; i < entries_.size(); ++i) {
         std::unique_ptr<Entry>& e = entries_[i];
         if (e->holes) {
-            std::erase(e->actions, nullptr);
+            e->actions.eraseNulls();
             e->holes = false;
             if (e->actions.empty() && !e->removed) {
                 e->removed = true;
