@@ -4,10 +4,6 @@
 
 namespace engine {
 
-Ref::~Ref() {
-    if (alive_) *alive_ = false;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);
     return this;

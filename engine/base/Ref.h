@@ -34,7 +34,10 @@ public:
 
 protected:
     Ref() = default;
-    virtual ~Ref();
+    // Inline: every action and node that goes runs it.
+    virtual ~Ref() {
+        if (alive_) *alive_ = false;
+    }
 
 private:
     unsigned refCount_ = 1;
