@@ -28,7 +28,7 @@ Node::~Node() {
     Director* d = Director::getInstanceIfAlive();
     if (d) {
         d->getScheduler()->unscheduleAllForTarget(this);
-        d->getActionManager()->removeAllActionsFromTarget(this);
+        if (actionManagers_) d->getActionManager()->removeAllActionsFromTarget(this);
     }
     for (Node* child : children_) {
         child->parent_ = nullptr;
@@ -275,14 +275,16 @@ void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, 
 bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
 void Node::unscheduleAllSelectors() { getScheduler()->unscheduleAllForTarget(this); }
 
+// A node no action manager holds has no actions to pause, resume or stop: the manager is
+// not asked (every node that leaves the stage comes here).
 void Node::pauseSchedulerAndActions() {
     getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
+    if (actionManagers_) getActionManager()->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
     getScheduler()->resumeTarget(this);
-    getActionManager()->resumeTarget(this);
+    if (actionManagers_) getActionManager()->resumeTarget(this);
 }
 
 // --- actions ---
@@ -293,7 +295,9 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    if (actionManagers_) getActionManager()->removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
 void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
 // A node no action manager holds has no actions: answered without asking one (pieces are
