@@ -114,6 +114,18 @@ public:
         for (; size_ < n; ++size_) new (data_ + size_) T();
         return true;
     }
+    // Replaces the contents with n elements, the i-th made in place from make(i) (in order
+    // of i); false (and empty) when out of memory.
+    template <class Make>
+    bool assign(std::size_t n, Make&& make) {
+        reset(0);
+        if (n == 0) return true;
+        void* p = tryAllocate(n * sizeof(T));
+        if (!p) return false;
+        data_ = static_cast<T*>(p);
+        for (; size_ < n; ++size_) new (data_ + size_) T(make(size_));
+        return true;
+    }
     std::size_t size() const { return size_; }
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }

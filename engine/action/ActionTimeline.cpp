@@ -56,14 +56,14 @@ bool Sequence::init(std::initializer_list<FiniteTimeAction*> actions) {
 
 bool Sequence::initParts(FiniteTimeAction* const* actions, size_t count) {
     if (!checkParts("Sequence", actions, count)) return false;
-    if (!parts_.reset(count)) {
+    float end = 0;
+    const bool made = parts_.assign(count, [&](size_t i) {
+        end += actions[i]->getDuration();
+        return Part{RefPtr<FiniteTimeAction>(actions[i]), end};
+    });
+    if (!made) {
         log("Sequence: out of memory");
         return false;
-    }
-    float end = 0;
-    for (size_t i = 0; i < count; ++i) {
-        end += actions[i]->getDuration();
-        parts_[i] = {RefPtr<FiniteTimeAction>(actions[i]), end};
     }
     return initWithDuration(end);
 }
@@ -122,14 +122,14 @@ bool Spawn::init(std::initializer_list<FiniteTimeAction*> actions) { return init
 
 bool Spawn::initParts(FiniteTimeAction* const* actions, size_t count) {
     if (!checkParts("Spawn", actions, count)) return false;
-    if (!parts_.reset(count)) {
+    float longest = 0;
+    const bool made = parts_.assign(count, [&](size_t i) {
+        longest = std::max(longest, actions[i]->getDuration());
+        return Part{RefPtr<FiniteTimeAction>(actions[i]), false};
+    });
+    if (!made) {
         log("Spawn: out of memory");
         return false;
-    }
-    float longest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        parts_[i] = {RefPtr<FiniteTimeAction>(actions[i]), false};
-        longest = std::max(longest, actions[i]->getDuration());
     }
     return initWithDuration(longest);
 }
