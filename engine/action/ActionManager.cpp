@@ -68,6 +68,8 @@ ActionManager::~ActionManager() {
     removeAllActions();
     needsCompact_ = true;
     compact();
+    for (Entry* e : entries_) delete e;  // none left unless a release above added some
+    for (Entry* e : spare_) delete e;
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
@@ -81,8 +83,8 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
 // and a map would cost an allocation for every node that starts moving.
 ActionManager::Entry* ActionManager::findByKey(const Node* target) const {
     if (!target) return nullptr;
-    for (const auto& e : entries_) {
-        if (e->target == target && !e->removed) return e.get();
+    for (Entry* e : entries_) {
+        if (e->target == target && !e->removed) return e;
     }
     return nullptr;
 }
@@ -102,12 +104,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Entry* e = find(target);
     if (!e) {
         if (spare_.empty()) {
-            entries_.push_back(std::make_unique<Entry>());
+            e = new Entry();
         } else {
-            entries_.push_back(std::move(spare_.back()));
+            e = spare_.back();
             spare_.pop_back();
         }
-        e = entries_.back().get();
+        entries_.push_back(e);
         e->target = target;
         e->paused = paused;
         e->removed = false;
@@ -127,7 +129,7 @@ void ActionManager::removeAllActions() {
     // stays alive until its own entry is compacted.
     std::vector<Node*> targets;
     targets.reserve(entries_.size());
-    for (auto& e : entries_) {
+    for (Entry* e : entries_) {
         if (!e->removed) targets.push_back(e->target);
     }
     for (Node* t : targets) removeAllActionsFromTarget(t);
@@ -156,15 +158,16 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 }
 
 void ActionManager::drop(Entry* e) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [e](const auto& p) { return p.get() == e; });
+    entries_.erase(std::find(entries_.begin(), entries_.end(), e));
     Node* n = e->target;
     if (spare_.size() < kSpareEntries) {
         e->actions.clear();
         e->holes = false;
-        spare_.push_back(std::move(*it));
+        spare_.push_back(e);
+    } else {
+        delete e;
     }
-    entries_.erase(it);  // frees the entry when it was not kept
-    n->release();        // last: freeing the node may call back into this manager
+    n->release();  // last: freeing the node may call back into this manager
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -232,26 +235,25 @@ void ActionManager::compact() {
     dropped_.clear();
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        std::unique_ptr<Entry>& e = entries_[i];
+        Entry* e = entries_[i];
         if (e->holes) {
             e->actions.eraseNulls();
             e->holes = false;
             if (e->actions.empty() && !e->removed) {
                 e->removed = true;
-                forget(e.get());
+                forget(e);
             }
         }
         if (!e->removed) {
-            if (kept != i) entries_[kept] = std::move(e);
-            ++kept;
+            entries_[kept++] = e;
             continue;
         }
         dropped_.push_back(e->target);
         if (spare_.size() < kSpareEntries) {
             e->actions.clear();
-            spare_.push_back(std::move(e));
+            spare_.push_back(e);
         } else {
-            e.reset();
+            delete e;
         }
     }
     entries_.resize(kept);
@@ -267,7 +269,7 @@ void ActionManager::update(float dt) {
     updating_ = true;
     size_t entryCount = entries_.size();
     for (size_t i = 0; i < entryCount; ++i) {
-        Entry* e = entries_[i].get();
+        Entry* e = entries_[i];
         if (e->removed || e->paused) continue;
         size_t count = e->actions.size();
         for (size_t j = 0; j < count; ++j) {
