@@ -42,7 +42,7 @@ TEST_F(SceneTest, DrawOrderFollowsZThenArrival) {
 // A parent finds a child to remove from where the child was last numbered; a long random
 // mix of additions, removals (oldest, newest, any), re-orderings and sorted listings must
 // leave exactly the children a plain model keeps, in draw order.
-TEST(NodeChildren, RemovalsInAnyOrderLeaveTheRestInDrawOrder) {
+TEST_F(SceneTest, ChildRemovalsInAnyOrderLeaveTheRestInDrawOrder) {
     struct Kid {
         RefPtr<Node> node;
         int z;
@@ -50,6 +50,7 @@ TEST(NodeChildren, RemovalsInAnyOrderLeaveTheRestInDrawOrder) {
     };
     std::mt19937 rng(3);
     RefPtr<Node> parent(Node::create());
+    scene->addChild(parent.get());  // children enter and exit the stage as they come and go
     std::vector<Kid> model;
     long arrivals = 0;
     auto sortedModel = [&] {
