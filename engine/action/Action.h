@@ -68,19 +68,23 @@ public:
     void startWithTarget(Node* target) override;
     // Inline (with the step below): the manager's one call per frame runs all three.
     bool isDone() const final { return elapsed_ + actiontime::kEpsilon >= duration_; }
-    void step(float dt) final {
-        elapsed_ += dt;
-        float t = duration_ > actiontime::kEpsilon ? elapsed_ / duration_ : 1.0f;
-        if (elapsed_ + actiontime::kEpsilon >= duration_) t = 1.0f;
-        update(std::clamp(t, 0.0f, 1.0f));
-    }
-    bool advance(float dt) final {
+    void step(float dt) final { update(passTime(dt)); }
+    // A sequence overrides this to run its own update inline.
+    bool advance(float dt) override {
         step(dt);
         return isDone();
     }
     float getElapsed() const { return elapsed_; }
 
 protected:
+    // Adds dt to the elapsed time; the progress to update with.
+    float passTime(float dt) {
+        elapsed_ += dt;
+        float t = duration_ > actiontime::kEpsilon ? elapsed_ / duration_ : 1.0f;
+        if (elapsed_ + actiontime::kEpsilon >= duration_) t = 1.0f;
+        return std::clamp(t, 0.0f, 1.0f);
+    }
+
     float elapsed_ = 0;
 };
 

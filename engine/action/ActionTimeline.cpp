@@ -82,7 +82,14 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::update(float t) {
+void Sequence::update(float t) { run(t); }
+
+bool Sequence::advance(float dt) {
+    run(passTime(dt));
+    return isDone();
+}
+
+inline void Sequence::run(float t) {
     const float now = secondsAt(t, duration_);
     // The usual frame: the running part goes on.
     if (running_ && !reached(now, runEnd_)) {

@@ -40,12 +40,15 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Most moving things are sequences: their frame's step and update in one call.
+    bool advance(float dt) override;
 
 private:
     struct Part {
         RefPtr<FiniteTimeAction> action;
         float end = 0;  // in seconds from the start
     };
+    [[gnu::always_inline]] inline void run(float t);
     bool initParts(FiniteTimeAction* const* actions, size_t count);
 
     actionpool::PooledArray<Part> parts_;
