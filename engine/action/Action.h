@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/action/ActionPool.h"
+#include "engine/action/ActionTime.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -31,6 +32,11 @@ public:
     virtual bool isDone() const { return true; }
     // Called once per frame with the frame's time.
     virtual void step(float dt);
+    // step(dt), then isDone(): what the action manager asks every frame, in one call.
+    virtual bool advance(float dt) {
+        step(dt);
+        return isDone();
+    }
     // Progress 0..1 (interval actions) or 1 (instant actions).
     virtual void update(float time);
 
@@ -60,18 +66,36 @@ class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float d);
     void startWithTarget(Node* target) override;
-    bool isDone() const override;
-    void step(float dt) override;
+    // Inline (with the step below): the manager's one call per frame runs all three.
+    bool isDone() const final { return elapsed_ + actiontime::kEpsilon >= duration_; }
+    void step(float dt) final { update(passTime(dt)); }
+    // A sequence overrides this to run its own update inline.
+    bool advance(float dt) override {
+        step(dt);
+        return isDone();
+    }
     float getElapsed() const { return elapsed_; }
 
 protected:
+    // Adds dt to the elapsed time; the progress to update with.
+    float passTime(float dt) {
+        elapsed_ += dt;
+        float t = duration_ > actiontime::kEpsilon ? elapsed_ / duration_ : 1.0f;
+        if (elapsed_ + actiontime::kEpsilon >= duration_) t = 1.0f;
+        return std::clamp(t, 0.0f, 1.0f);
+    }
+
     float elapsed_ = 0;
 };
 
 class ActionInstant : public FiniteTimeAction {
 public:
-    bool isDone() const override { return true; }
-    void step(float dt) override;
+    bool isDone() const final { return true; }
+    void step(float) final { update(1); }
+    bool advance(float) final {
+        update(1);
+        return true;
+    }
 };
 
 }  // namespace engine

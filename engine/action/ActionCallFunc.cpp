@@ -26,6 +26,16 @@ bool CallFunc::init(std::function<void()> fn) {
     return present(fn_, "CallFunc");
 }
 
+CallFunc* CallFunc::created(CallFunc* made) {
+    if (!made) return nullptr;
+    if (!present(made->fn_, "CallFunc")) {
+        delete made;
+        return nullptr;
+    }
+    made->autorelease();
+    return made;
+}
+
 void CallFunc::invoke() { fn_(); }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) { return createAutoreleased<CallFuncN>(std::move(fn)); }

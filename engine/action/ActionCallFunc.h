@@ -8,7 +8,9 @@
 // CallFuncNO retain their object until the action is freed.
 #pragma once
 
+#include <concepts>
 #include <functional>
+#include <type_traits>
 
 #include "engine/action/Action.h"
 
@@ -27,12 +29,26 @@ class CallFunc : public CallFuncAction {
 public:
     // Null, and a log line, for an empty function (as for all call-back actions).
     static CallFunc* create(std::function<void()> fn);
+    // A lambda goes straight into the action's function, without a std::function made
+    // on the way and moved twice (a falling piece makes a few of these every cell).
+    template <class F>
+        requires(!std::same_as<std::remove_cvref_t<F>, std::function<void()>> && std::invocable<F&>)
+    static CallFunc* create(F&& fn) {
+        return created(new (std::nothrow) CallFunc(std::forward<F>(fn)));
+    }
     bool init(std::function<void()> fn);
+
+    CallFunc() = default;
 
 protected:
     void invoke() override;
 
 private:
+    template <class F>
+    explicit CallFunc(F&& fn) : fn_(std::forward<F>(fn)) {}
+    // Checks, logs and autoreleases what the template made; null for nothing or an empty function.
+    static CallFunc* created(CallFunc* made);
+
     std::function<void()> fn_;
 };
 

@@ -70,10 +70,8 @@ bool EaseElastic::init(ActionInterval* action, float period) {
 // --- rate ---
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate) { return createAutoreleased<EaseIn>(action, rate); }
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) { return createAutoreleased<EaseOut>(action, rate); }
-float EaseOut::ease(float t) const { return std::pow(t, 1 / rate_); }
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) { return createAutoreleased<EaseInOut>(action, rate); }
 
@@ -86,10 +84,8 @@ float EaseInOut::ease(float t) const {
 // --- sine ---
 
 EaseSineIn* EaseSineIn::create(ActionInterval* action) { return createAutoreleased<EaseSineIn>(action); }
-float EaseSineIn::ease(float t) const { return 1 - std::cos(t * kPi / 2); }
 
 EaseSineOut* EaseSineOut::create(ActionInterval* action) { return createAutoreleased<EaseSineOut>(action); }
-float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2); }
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) { return createAutoreleased<EaseSineInOut>(action); }
 float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1); }

@@ -6,6 +6,9 @@
 // sequence: composites clamp their progress. The wrapped action is retained.
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/action/Action.h"
 
 namespace engine {
@@ -21,6 +24,12 @@ public:
 protected:
     // The eased progress for 0 < t < 1.
     virtual float ease(float t) const = 0;
+    // What every (final) ease's update does: its own curve called directly rather than
+    // through ease(), as the generic update() would. (Each ease's curve is public for it.)
+    template <class E>
+    void updateWith(float t) {
+        inner_->update(t <= 0 ? 0 : t >= 1 ? 1 : static_cast<const E*>(this)->E::ease(t));
+    }
 
     RefPtr<ActionInterval> inner_;
 };
@@ -35,67 +44,67 @@ protected:
 };
 
 // t^rate: starts slowly.
-class EaseIn : public EaseRateAction {
+class EaseIn final : public EaseRateAction {
 public:
     static EaseIn* create(ActionInterval* action, float rate);
-protected:
-    float ease(float t) const override;
+    void update(float t) override { updateWith<EaseIn>(t); }
+    float ease(float t) const override { return std::pow(t, rate_); }
 };
 
 // t^(1/rate): ends slowly.
-class EaseOut : public EaseRateAction {
+class EaseOut final : public EaseRateAction {
 public:
     static EaseOut* create(ActionInterval* action, float rate);
-protected:
-    float ease(float t) const override;
+    void update(float t) override { updateWith<EaseOut>(t); }
+    float ease(float t) const override { return std::pow(t, 1 / rate_); }
 };
 
-class EaseInOut : public EaseRateAction {
+class EaseInOut final : public EaseRateAction {
 public:
     static EaseInOut* create(ActionInterval* action, float rate);
-protected:
+    void update(float t) override { updateWith<EaseInOut>(t); }
     float ease(float t) const override;
 };
 
-class EaseSineIn : public ActionEase {
+class EaseSineIn final : public ActionEase {
 public:
     static EaseSineIn* create(ActionInterval* action);
-protected:
-    float ease(float t) const override;
+    void update(float t) override { updateWith<EaseSineIn>(t); }
+    float ease(float t) const override { return 1 - std::cos(t * std::numbers::pi_v<float> / 2); }
 };
 
-class EaseSineOut : public ActionEase {
+class EaseSineOut final : public ActionEase {
 public:
     static EaseSineOut* create(ActionInterval* action);
-protected:
-    float ease(float t) const override;
+    void update(float t) override { updateWith<EaseSineOut>(t); }
+    float ease(float t) const override { return std::sin(t * std::numbers::pi_v<float> / 2); }
 };
 
-class EaseSineInOut : public ActionEase {
+class EaseSineInOut final : public ActionEase {
 public:
     static EaseSineInOut* create(ActionInterval* action);
-protected:
+    void update(float t) override { updateWith<EaseSineInOut>(t); }
     float ease(float t) const override;
 };
 
-class EaseBounceIn : public ActionEase {
+class EaseBounceIn final : public ActionEase {
 public:
     static EaseBounceIn* create(ActionInterval* action);
-protected:
+    void update(float t) override { updateWith<EaseBounceIn>(t); }
     float ease(float t) const override;
 };
 
-class EaseBounceOut : public ActionEase {
+class EaseBounceOut final : public ActionEase {
 public:
     static EaseBounceOut* create(ActionInterval* action);
-protected:
+    void update(float t) override { updateWith<EaseBounceOut>(t); }
     float ease(float t) const override;
 };
 
-class EaseBounceInOut : public ActionEase {
+class EaseBounceInOut final : public ActionEase {
 public:
     static EaseBounceInOut* create(ActionInterval* action);
-protected:
+    void update(float t) override { updateWith<EaseBounceInOut>(t); }
     float ease(float t) const override;
 };
 
@@ -109,32 +118,32 @@ protected:
     float period_ = 0.3f;
 };
 
-class EaseElasticIn : public EaseElastic {
+class EaseElasticIn final : public EaseElastic {
 public:
     static EaseElasticIn* create(ActionInterval* action, float period = 0.3f);
-protected:
+    void update(float t) override { updateWith<EaseElasticIn>(t); }
     float ease(float t) const override;
 };
 
-class EaseElasticOut : public EaseElastic {
+class EaseElasticOut final : public EaseElastic {
 public:
     static EaseElasticOut* create(ActionInterval* action, float period = 0.3f);
-protected:
+    void update(float t) override { updateWith<EaseElasticOut>(t); }
     float ease(float t) const override;
 };
 
 // Back eases pull back a little before going (in) or overshoot and return (out).
-class EaseBackIn : public ActionEase {
+class EaseBackIn final : public ActionEase {
 public:
     static EaseBackIn* create(ActionInterval* action);
-protected:
+    void update(float t) override { updateWith<EaseBackIn>(t); }
     float ease(float t) const override;
 };
 
-class EaseBackOut : public ActionEase {
+class EaseBackOut final : public ActionEase {
 public:
     static EaseBackOut* create(ActionInterval* action);
-protected:
+    void update(float t) override { updateWith<EaseBackOut>(t); }
     float ease(float t) const override;
 };
 

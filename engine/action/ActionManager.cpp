@@ -8,24 +8,68 @@
 
 namespace engine {
 
+namespace {
+// A node's actions: nearly always one or two, held in the entry itself, so that an entry
+// made for a fresh manager (every level has its own) costs no trip to the heap.
+class ActionList {
+public:
+    ActionList() = default;
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+    ~ActionList() {
+        if (data_ != inline_) actionpool::deallocate(data_, cap_ * sizeof(Action*));
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Action*& operator[](size_t i) { return data_[i]; }
+    Action** begin() { return data_; }
+    Action** end() { return data_ + size_; }
+    void push_back(Action* a) {
+        if (size_ == cap_) grow();
+        data_[size_++] = a;
+    }
+    // Keeps the room.
+    void clear() { size_ = 0; }
+    void eraseNulls() { size_ = static_cast<size_t>(std::remove(begin(), end(), nullptr) - begin()); }
+
+private:
+    void grow() {
+        const size_t cap = cap_ * 2;
+        auto* data = static_cast<Action**>(actionpool::allocate(cap * sizeof(Action*)));
+        std::copy(begin(), end(), data);
+        if (data_ != inline_) actionpool::deallocate(data_, cap_ * sizeof(Action*));
+        data_ = data;
+        cap_ = cap;
+    }
+
+    Action* inline_[2];
+    Action** data_ = inline_;
+    size_t size_ = 0;
+    size_t cap_ = 2;
+};
+}  // namespace
+
 struct ActionEntry {
     // Beyond the spare ones, entries come and go with bursts of moving pieces.
     static void* operator new(std::size_t size) { return actionpool::allocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
 
     Node* target;
-    std::vector<Action*> actions;  // null = removed, compacted later
+    ActionList actions;  // null = removed, compacted later
     bool paused = false;
     bool removed = false;
     bool holes = false;  // some slot of actions is null
 };
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() { spare_.reserve(kSpareEntries); }
 
 ActionManager::~ActionManager() {
     removeAllActions();
     needsCompact_ = true;
     compact();
+    for (Entry* e : entries_) delete e;  // none left unless a release above added some
+    for (Entry* e : spare_) delete e;
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
@@ -39,8 +83,8 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
 // and a map would cost an allocation for every node that starts moving.
 ActionManager::Entry* ActionManager::findByKey(const Node* target) const {
     if (!target) return nullptr;
-    for (const auto& e : entries_) {
-        if (e->target == target && !e->removed) return e.get();
+    for (Entry* e : entries_) {
+        if (e->target == target && !e->removed) return e;
     }
     return nullptr;
 }
@@ -60,12 +104,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Entry* e = find(target);
     if (!e) {
         if (spare_.empty()) {
-            entries_.push_back(std::make_unique<Entry>());
+            e = new Entry();
         } else {
-            entries_.push_back(std::move(spare_.back()));
+            e = spare_.back();
             spare_.pop_back();
         }
-        e = entries_.back().get();
+        entries_.push_back(e);
         e->target = target;
         e->paused = paused;
         e->removed = false;
@@ -85,7 +129,7 @@ void ActionManager::removeAllActions() {
     // stays alive until its own entry is compacted.
     std::vector<Node*> targets;
     targets.reserve(entries_.size());
-    for (auto& e : entries_) {
+    for (Entry* e : entries_) {
         if (!e->removed) targets.push_back(e->target);
     }
     for (Node* t : targets) removeAllActionsFromTarget(t);
@@ -114,15 +158,16 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 }
 
 void ActionManager::drop(Entry* e) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [e](const auto& p) { return p.get() == e; });
+    entries_.erase(std::find(entries_.begin(), entries_.end(), e));
     Node* n = e->target;
     if (spare_.size() < kSpareEntries) {
         e->actions.clear();
         e->holes = false;
-        spare_.push_back(std::move(*it));
+        spare_.push_back(e);
+    } else {
+        delete e;
     }
-    entries_.erase(it);  // frees the entry when it was not kept
-    n->release();        // last: freeing the node may call back into this manager
+    n->release();  // last: freeing the node may call back into this manager
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -184,34 +229,34 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::compact() {
     if (updating_ || !needsCompact_) return;
     needsCompact_ = false;
-    bool anyRemoved = false;
-    for (auto& e : entries_) {
-        if (e->holes) {
-            std::erase(e->actions, nullptr);
-            e->holes = false;
-            if (e->actions.empty() && !e->removed) {
-                e->removed = true;
-                forget(e.get());
-            }
-        }
-        anyRemoved = anyRemoved || e->removed;
-    }
-    if (!anyRemoved) return;
+    // One pass: close the holes, and move the entries that stay over the removed ones.
     // Release targets last: freeing a node may call back into this manager. Entries are
     // kept for reuse: pieces start and end actions every step.
     dropped_.clear();
-    for (auto& e : entries_) {
-        if (!e->removed) continue;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry* e = entries_[i];
+        if (e->holes) {
+            e->actions.eraseNulls();
+            e->holes = false;
+            if (e->actions.empty() && !e->removed) {
+                e->removed = true;
+                forget(e);
+            }
+        }
+        if (!e->removed) {
+            entries_[kept++] = e;
+            continue;
+        }
         dropped_.push_back(e->target);
         if (spare_.size() < kSpareEntries) {
             e->actions.clear();
-            e->holes = false;
-            spare_.push_back(std::move(e));
+            spare_.push_back(e);
         } else {
-            e.reset();
+            delete e;
         }
     }
-    std::erase(entries_, nullptr);
+    entries_.resize(kept);
     if (dropped_.empty()) return;
     // A release below may re-enter compact() and reuse dropped_, so walk a copy.
     std::vector<Node*> dropped;
@@ -224,15 +269,15 @@ void ActionManager::update(float dt) {
     updating_ = true;
     size_t entryCount = entries_.size();
     for (size_t i = 0; i < entryCount; ++i) {
-        Entry* e = entries_[i].get();
+        Entry* e = entries_[i];
         if (e->removed || e->paused) continue;
         size_t count = e->actions.size();
         for (size_t j = 0; j < count; ++j) {
             Action* a = e->actions[j];
             if (!a) continue;
             a->retain();  // the action may remove itself (or everything) while stepping
-            a->step(dt);
-            if (e->actions[j] == a && a->isDone()) {
+            const bool done = a->advance(dt);
+            if (done && e->actions[j] == a) {
                 e->actions[j] = nullptr;
                 e->holes = true;
                 needsCompact_ = true;

@@ -44,10 +44,13 @@ private:
     void drop(Entry* e);
     void compact();
 
-    static constexpr size_t kSpareEntries = 64;
+    // A level's end starts a few hundred pieces moving at once; each entry kept spares the
+    // allocation of its action list.
+    static constexpr size_t kSpareEntries = 512;
 
-    std::vector<std::unique_ptr<Entry>> entries_;
-    std::vector<std::unique_ptr<Entry>> spare_;  // emptied entries kept for reuse
+    // Owned (plain pointers, so that compaction moves no smart pointers about).
+    std::vector<Entry*> entries_;
+    std::vector<Entry*> spare_;  // emptied entries kept for reuse
     std::vector<Node*> dropped_;                 // compact()'s scratch list
     bool updating_ = false;
     bool needsCompact_ = false;  // an action slot was emptied or an entry removed

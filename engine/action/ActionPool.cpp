@@ -7,46 +7,24 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PQ_POOL_PASS_THROUGH 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PQ_POOL_PASS_THROUGH 1
-#endif
-#endif
-
 namespace engine::actionpool {
 
 #ifdef PQ_POOL_PASS_THROUGH
 
 bool recycles() { return false; }
-void* tryAllocate(std::size_t size) noexcept { return ::operator new(size, std::nothrow); }
-void deallocate(void* p, std::size_t) noexcept { ::operator delete(p); }
+void* detail::takeSlow(std::size_t size) noexcept { return ::operator new(size, std::nothrow); }
+void detail::giveSlow(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 #else
 
+constinit thread_local detail::ThreadLists detail::lists{};
+
 namespace {
 
-constexpr std::size_t kClasses = kMaxPooled / kGranule;
+using detail::FreeStack;
+using detail::ThreadLists;
+
 constexpr std::size_t kChunkBytes = 64 * 1024;
-
-// Freed blocks of one class, as an array of addresses rather than a list threaded through
-// the blocks: taking one reads this array, which is warm, instead of the block, which may
-// not be (that read was the pool's whole cost in profiles).
-struct FreeStack {
-    void** slots;
-    std::size_t size;
-    std::size_t cap;
-};
-
-// Only plain pointers, so a thread's lists need no destructor.
-struct ThreadLists {
-    FreeStack free[kClasses];
-    char* bump;
-    char* end;
-};
-
-thread_local ThreadLists lists{};
 
 // Chunks stay referenced here for the life of the process (blocks migrate between threads'
 // lists, so no thread can give a chunk back).
@@ -101,13 +79,12 @@ bool refill(ThreadLists& l) noexcept {
     return true;
 }
 
-constexpr std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
-
 }  // namespace
 
 bool recycles() { return true; }
 
-void* tryAllocate(std::size_t size) noexcept {
+// No freed block of the class at hand (tryAllocate looked): carve one, or go to the heap.
+void* detail::takeSlow(std::size_t size) noexcept {
     if (size <= kMaxPooled) {
         ThreadLists& l = lists;
         const std::size_t c = classOf(size);
@@ -121,7 +98,8 @@ void* tryAllocate(std::size_t size) noexcept {
     return ::operator new(size, std::nothrow);
 }
 
-void deallocate(void* p, std::size_t size) noexcept {
+// A null block, a full stack (deallocate looked) or a block from the heap.
+void detail::giveSlow(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size <= kMaxPooled) {
         FreeStack& s = lists.free[classOf(size)];

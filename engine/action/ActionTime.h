@@ -11,7 +11,8 @@
 
 namespace engine::actiontime {
 
-// Matches the tolerance built into ActionInterval::step / isDone.
+// Absorbs float rounding in sums of frame times (6 x 1/30 s must complete a 0.2 s action);
+// ActionInterval::step and isDone end an action with it too.
 inline constexpr float kEpsilon = 1e-5f;
 
 // Durations below zero make no sense; they run as zero-length actions.

@@ -56,14 +56,14 @@ bool Sequence::init(std::initializer_list<FiniteTimeAction*> actions) {
 
 bool Sequence::initParts(FiniteTimeAction* const* actions, size_t count) {
     if (!checkParts("Sequence", actions, count)) return false;
-    if (!parts_.reset(count)) {
+    float end = 0;
+    const bool made = parts_.assign(count, [&](size_t i) {
+        end += actions[i]->getDuration();
+        return Part{RefPtr<FiniteTimeAction>(actions[i]), end};
+    });
+    if (!made) {
         log("Sequence: out of memory");
         return false;
-    }
-    float end = 0;
-    for (size_t i = 0; i < count; ++i) {
-        end += actions[i]->getDuration();
-        parts_[i] = {RefPtr<FiniteTimeAction>(actions[i]), end};
     }
     return initWithDuration(end);
 }
@@ -71,31 +71,44 @@ bool Sequence::initParts(FiniteTimeAction* const* actions, size_t count) {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
-    currentRunning_ = false;
+    running_ = nullptr;
 }
 
 void Sequence::stop() {
-    if (currentRunning_) {
-        currentRunning_ = false;
-        parts_[current_].action->stop();
+    if (FiniteTimeAction* part = running_) {
+        running_ = nullptr;
+        part->stop();
     }
     ActionInterval::stop();
 }
 
-void Sequence::update(float t) {
+void Sequence::update(float t) { run(t); }
+
+bool Sequence::advance(float dt) {
+    run(passTime(dt));
+    return isDone();
+}
+
+inline void Sequence::run(float t) {
     const float now = secondsAt(t, duration_);
+    // The usual frame: the running part goes on.
+    if (running_ && !reached(now, runEnd_)) {
+        running_->update(partProgress(now, runBegin_, runEnd_ - runBegin_));
+        return;
+    }
     while (current_ < parts_.size()) {
         FiniteTimeAction* part = parts_[current_].action.get();
-        if (!currentRunning_) {
+        if (!running_) {
             part->startWithTarget(target_);
-            currentRunning_ = true;
+            running_ = part;
+            runBegin_ = current_ ? parts_[current_ - 1].end : 0;
+            runEnd_ = parts_[current_].end;
         }
-        const float begin = current_ ? parts_[current_ - 1].end : 0;
-        const float end = parts_[current_].end;
+        const float begin = runBegin_, end = runEnd_;
         const bool ends = reached(now, end);
         part->update(ends ? 1 : partProgress(now, begin, end - begin));
         if (!target_ || !ends) return;  // stopped from inside, or this part goes on
-        currentRunning_ = false;
+        running_ = nullptr;
         part->stop();
         ++current_;
     }
@@ -116,14 +129,14 @@ bool Spawn::init(std::initializer_list<FiniteTimeAction*> actions) { return init
 
 bool Spawn::initParts(FiniteTimeAction* const* actions, size_t count) {
     if (!checkParts("Spawn", actions, count)) return false;
-    if (!parts_.reset(count)) {
+    float longest = 0;
+    const bool made = parts_.assign(count, [&](size_t i) {
+        longest = std::max(longest, actions[i]->getDuration());
+        return Part{RefPtr<FiniteTimeAction>(actions[i]), false};
+    });
+    if (!made) {
         log("Spawn: out of memory");
         return false;
-    }
-    float longest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        parts_[i] = {RefPtr<FiniteTimeAction>(actions[i]), false};
-        longest = std::max(longest, actions[i]->getDuration());
     }
     return initWithDuration(longest);
 }

@@ -40,17 +40,23 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Most moving things are sequences: their frame's step and update in one call.
+    bool advance(float dt) override;
 
 private:
     struct Part {
         RefPtr<FiniteTimeAction> action;
         float end = 0;  // in seconds from the start
     };
+    [[gnu::always_inline]] inline void run(float t);
     bool initParts(FiniteTimeAction* const* actions, size_t count);
 
     actionpool::PooledArray<Part> parts_;
     size_t current_ = 0;
-    bool currentRunning_ = false;
+    // The part at current_ once started (null before and after), with its span: most frames
+    // only pass the time on to it.
+    FiniteTimeAction* running_ = nullptr;
+    float runBegin_ = 0, runEnd_ = 0;
 };
 
 // Runs its parts at once, all started together; its duration is the longest part's.
@@ -106,6 +112,10 @@ public:
     void stop() override;
     bool isDone() const override { return false; }
     void step(float dt) override;
+    bool advance(float dt) override {
+        step(dt);
+        return false;
+    }
 
 private:
     RefPtr<ActionInterval> inner_;

@@ -4,15 +4,6 @@
 
 namespace engine {
 
-Ref::~Ref() {
-    if (alive_) *alive_ = false;
-}
-
-Ref* Ref::autorelease() {
-    AutoreleasePool::instance().add(this);
-    return this;
-}
-
 const std::shared_ptr<bool>& Ref::aliveFlag() const {
     if (!alive_) alive_ = std::make_shared<bool>(true);
     return alive_;

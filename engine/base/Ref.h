@@ -13,6 +13,8 @@
 #include <new>
 #include <utility>
 
+#include "engine/base/AutoreleasePool.h"
+
 namespace engine {
 
 class Ref {
@@ -26,7 +28,10 @@ public:
         if (--refCount_ == 0) delete this;
     }
     // Hands one reference to the current autorelease pool; returns this.
-    Ref* autorelease();
+    Ref* autorelease() {
+        AutoreleasePool::instance().add(this);
+        return this;
+    }
     unsigned getReferenceCount() const { return refCount_; }
 
     // The flag that a WeakRef watches; created on first use.
@@ -34,7 +39,10 @@ public:
 
 protected:
     Ref() = default;
-    virtual ~Ref();
+    // Inline: every action and node that goes runs it.
+    virtual ~Ref() {
+        if (alive_) *alive_ = false;
+    }
 
 private:
     unsigned refCount_ = 1;

@@ -68,10 +68,28 @@ void MotionStreak::onEnter() {
 }
 
 void MotionStreak::update(float dt) {
-    for (Point& p : points_) p.age += dt;
-    std::erase_if(points_, [this](const Point& p) { return p.age >= fadeTime_; });
+    // Points age together and the newest is added last, so the faded ones are the oldest,
+    // at the front: one pass ages them and counts those, which go in one erase. (Should
+    // a faded point ever follow a live one, every faded one still goes.)
+    size_t faded = 0;
+    bool leading = true;
+    for (size_t i = 0; i < points_.size(); ++i) {
+        Point& p = points_[i];
+        p.age += dt;
+        if (p.age < fadeTime_) continue;
+        leading = leading && faded == i;
+        ++faded;
+    }
+    if (faded && leading) {
+        points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(faded));
+    } else if (faded) {
+        std::erase_if(points_, [this](const Point& p) { return p.age >= fadeTime_; });
+    }
     if (!positionSet_ || fadeTime_ <= 0) return;
     if (!points_.empty() && points_.back().at.distance(position_) < minSeg_) return;
+    // A trail keeps about a point a frame over its fade time: room for that at once
+    // rather than growing through every size on the way.
+    if (points_.capacity() == 0) points_.reserve(kInitialPoints);
     points_.push_back({position_, 0});
 }
 

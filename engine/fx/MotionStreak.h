@@ -58,6 +58,8 @@ private:
         float age;
     };
 
+    static constexpr size_t kInitialPoints = 32;
+
     std::vector<Point> points_;
     std::vector<Vertex> vertices_;
     AffineTransform parentWorld_;

@@ -28,7 +28,7 @@ Node::~Node() {
     Director* d = Director::getInstanceIfAlive();
     if (d) {
         d->getScheduler()->unscheduleAllForTarget(this);
-        d->getActionManager()->removeAllActionsFromTarget(this);
+        if (actionManagers_) d->getActionManager()->removeAllActionsFromTarget(this);
     }
     for (Node* child : children_) {
         child->parent_ = nullptr;
@@ -63,6 +63,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 void Node::insertChild(Node* child, int z) {
     child->zOrder_ = z;
     child->orderOfArrival_ = nextArrival++;
+    child->indexInParent_ = children_.size();
     children_.push_back(child);
     reorderDirty_ = true;
 }
@@ -73,7 +74,35 @@ void Node::sortChildren() const {
     sortNearlySorted(kids.begin(), kids.end(), [](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->orderOfArrival_ < b->orderOfArrival_;
     });
+    renumberChildren(0);
     reorderDirty_ = false;
+}
+
+void Node::renumberChildren(size_t from) const {
+    for (size_t i = from; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+}
+
+// Children only ever move towards the front between renumberings (an erase shifts the
+// ones behind it; additions go to the end), so a child is at or before its recorded index.
+// The walk back from there is short unless many siblings before it went since; then the
+// ones from it on are renumbered, which keeps the walks short for good.
+size_t Node::findChild(const Node* child) const {
+    const size_t n = children_.size();
+    if (n == 0) return npos;
+    const size_t start = std::min(child->indexInParent_, n - 1);
+    for (size_t i = start + 1; i-- > 0;) {
+        if (children_[i] != child) continue;
+        if (start - i > kRenumberAfter) renumberChildren(i);
+        return i;
+    }
+    // Not reached while the rule above holds; a child not found before is searched after.
+    for (size_t i = start + 1; i < n; ++i) {
+        if (children_[i] == child) {
+            renumberChildren(0);
+            return i;
+        }
+    }
+    return npos;
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
@@ -97,17 +126,14 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    // Searched from the end: what goes soonest (effects, pop-ups) was added last, and a
-    // board holds a hundred older children.
-    auto find = [&] { return std::find(children_.rbegin(), children_.rend(), child); };
-    if (find() == children_.rend()) return;
+    if (findChild(child) == npos) return;
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     // onExit may have changed the list; look the child up again.
-    if (auto it = find(); it != children_.rend()) children_.erase(std::next(it).base());
+    if (size_t i = findChild(child); i != npos) children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     child->parent_ = nullptr;
     child->release();
 }
@@ -249,14 +275,16 @@ void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, 
 bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
 void Node::unscheduleAllSelectors() { getScheduler()->unscheduleAllForTarget(this); }
 
+// A node no action manager holds has no actions to pause, resume or stop: the manager is
+// not asked (every node that leaves the stage comes here).
 void Node::pauseSchedulerAndActions() {
     getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
+    if (actionManagers_) getActionManager()->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
     getScheduler()->resumeTarget(this);
-    getActionManager()->resumeTarget(this);
+    if (actionManagers_) getActionManager()->resumeTarget(this);
 }
 
 // --- actions ---
@@ -267,7 +295,9 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    if (actionManagers_) getActionManager()->removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
 void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
 // A node no action manager holds has no actions: answered without asking one (pieces are

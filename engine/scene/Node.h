@@ -194,6 +194,11 @@ private:
     friend class ActionManager;
     void detachChild(Node* child, bool cleanup);
     void insertChild(Node* child, int z);
+    // The child's index in children_, npos when it is not there; see indexInParent_.
+    size_t findChild(const Node* child) const;
+    void renumberChildren(size_t from) const;
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    static constexpr size_t kRenumberAfter = 16;
 
     // The action manager's record of this node, so that per-frame questions ("is a move
     // running?") skip its map. Set by the first manager that holds the node; any other
@@ -201,6 +206,10 @@ private:
     ActionManager* actionOwner_ = nullptr;
     ActionEntry* actionEntry_ = nullptr;
     unsigned actionManagers_ = 0;
+
+    // Where this node was in its parent's children_ when last numbered (added, sorted,
+    // renumbered): removing a child from a board of a hundred starts its search there.
+    mutable size_t indexInParent_ = 0;
 
     mutable bool dirty_ = true;
     mutable bool reorderDirty_ = false;

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/action/ActionPool.h"
 #include "engine/scene/NearlySorted.h"
 
 namespace engine {
 
+// Entries come and go with every node that starts or stops its own update (effects,
+// streaks): their memory is recycled like actions'.
 struct Scheduler::UpdateEntry {
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
+
     const Ref* target;
     int priority;
     uint64_t order;
@@ -19,6 +25,9 @@ struct Scheduler::UpdateEntry {
 };
 
 struct Scheduler::Timer {
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { actionpool::deallocate(p, size); }
+
     const Ref* target;
     std::string key;
     Callback fn;
@@ -35,8 +44,17 @@ struct Scheduler::Timer {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
+template <class E>
+void Scheduler::markRemoved(E& entry) {
+    entry.removed = true;
+    needsCompact_ = true;
+    live_.remove(entry.target);
+}
+
 void Scheduler::scheduleUpdate(const Ref* target, int priority, bool paused, Callback fn) {
-    for (auto& u : updates_) {
+    // A target with no live entry has no update to replace (the usual case: no walk).
+    for (size_t i = mayHave(target) ? 0 : updates_.size(); i < updates_.size(); ++i) {
+        UpdateEntry* u = updates_[i].get();
         if (u->target == target && !u->removed) {
             u->priority = priority;
             if (u->calling) {
@@ -50,62 +68,60 @@ void Scheduler::scheduleUpdate(const Ref* target, int priority, bool paused, Cal
         }
     }
     if (paused) paused_.insert(target);
+    live_.add(target);
     updates_.push_back(std::make_unique<UpdateEntry>(UpdateEntry{target, priority, order_++, std::move(fn)}));
     updates_.back()->fresh = updating_ > 0;
+    anyFresh_ = anyFresh_ || updating_ > 0;
     updatesUnsorted_ = true;
 }
 
 void Scheduler::unscheduleUpdate(const Ref* target) {
+    if (!mayHave(target)) return;
     for (auto& u : updates_) {
-        if (u->target == target && !u->removed) {
-            u->removed = true;
-            needsCompact_ = true;
-        }
+        if (u->target == target && !u->removed) markRemoved(*u);
     }
 }
 
 void Scheduler::schedule(Callback fn, const Ref* target, const std::string& key, float interval, unsigned repeat,
                          float delay, bool paused) {
-    for (auto& t : timers_) {
+    for (size_t i = mayHave(target) ? 0 : timers_.size(); i < timers_.size(); ++i) {
+        Timer* t = timers_[i].get();
         if (t->target == target && t->key == key && !t->removed) {
             t->interval = interval;
             return;
         }
     }
     if (paused) paused_.insert(target);
+    live_.add(target);
     auto t = std::make_unique<Timer>(Timer{target, key, std::move(fn), interval, delay, repeat});
     t->useDelay = delay > 0;
     t->fresh = updating_ > 0;
+    anyFresh_ = anyFresh_ || updating_ > 0;
     timers_.push_back(std::move(t));
 }
 
 void Scheduler::unschedule(const std::string& key, const Ref* target) {
+    if (!mayHave(target)) return;
     for (auto& t : timers_) {
-        if (t->target == target && t->key == key && !t->removed) {
-            t->removed = true;
-            needsCompact_ = true;
-        }
+        if (t->target == target && t->key == key && !t->removed) markRemoved(*t);
     }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
-    return std::any_of(timers_.begin(), timers_.end(),
-                       [&](const auto& t) { return t->target == target && t->key == key && !t->removed; });
+    return mayHave(target) && std::any_of(timers_.begin(), timers_.end(), [&](const auto& t) {
+               return t->target == target && t->key == key && !t->removed;
+           });
 }
 
 // Every node runs this when it is cleaned up and again when it is freed; most have nothing
-// scheduled, and then the lists are left alone.
+// scheduled, and then the lists are not walked at all.
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
-    for (auto& t : timers_) {
-        if (t->target == target && !t->removed) {
-            t->removed = true;
-            needsCompact_ = true;
+    if (mayHave(target)) {
+        for (auto& t : timers_) {
+            if (t->target == target && !t->removed) markRemoved(*t);
         }
-    }
-    for (auto& u : updates_) {
-        if (u->target == target && !u->removed) {
-            u->removed = true;
-            needsCompact_ = true;
+        for (auto& u : updates_) {
+            if (u->target == target && !u->removed) markRemoved(*u);
         }
     }
     paused_.erase(target);
@@ -115,6 +131,7 @@ void Scheduler::unscheduleAll() {
     for (auto& t : timers_) t->removed = true;
     for (auto& u : updates_) u->removed = true;
     paused_.clear();
+    live_.clear();
     needsCompact_ = true;
 }
 
@@ -173,14 +190,14 @@ void Scheduler::update(float dt) {
         if (!fire) continue;
         bool last = t->repeat != REPEAT_FOREVER && t->timesExecuted >= t->repeat;
         ++t->timesExecuted;
-        if (last) {
-            t->removed = true;
-            needsCompact_ = true;
-        }
+        if (last) markRemoved(*t);
         t->fn(t->interval > 0 ? t->interval : dt);
     }
-    for (auto& u : updates_) u->fresh = false;
-    for (auto& t : timers_) t->fresh = false;
+    if (anyFresh_) {
+        for (auto& u : updates_) u->fresh = false;
+        for (auto& t : timers_) t->fresh = false;
+        anyFresh_ = false;
+    }
     --updating_;
     compact();
 }

@@ -52,15 +52,22 @@ private:
     struct UpdateEntry;
     struct Timer;
     void compact();
+    // Flags one live entry removed (compacted later) and takes it off its target's count.
+    template <class E>
+    void markRemoved(E& entry);
+    // False only when the target has no live entry (null targets are not counted).
+    bool mayHave(const Ref* target) const { return !target || live_.count(target); }
 
     std::vector<std::unique_ptr<UpdateEntry>> updates_;
     std::vector<std::unique_ptr<Timer>> timers_;
     PointerSet paused_;
+    PointerCounts live_;  // entries not removed, per target
     uint64_t order_ = 0;
     float timeScale_ = 1;
     int updating_ = 0;  // depth of update() calls in progress
     bool needsCompact_ = false;
     bool updatesUnsorted_ = false;
+    bool anyFresh_ = false;  // some entry was added during an update (its flag to clear)
 };
 
 }  // namespace engine

@@ -87,6 +87,8 @@ namespace {
 struct Counted {
     static inline int alive = 0;
     Counted() { ++alive; }
+    explicit Counted(int v) : value(v) { ++alive; }
+    Counted(const Counted& o) : value(o.value) { ++alive; }
     ~Counted() { --alive; }
     int value = 5;
 };
@@ -105,6 +107,19 @@ TEST(ActionPool, PartArraysMakeAndDestroyTheirElements) {
         ASSERT_TRUE(parts.reset(0));
         EXPECT_EQ(Counted::alive, 0);
         ASSERT_TRUE(parts.reset(2));
+        // Made in place, in order, replacing what was there.
+        std::vector<size_t> order;
+        ASSERT_TRUE(parts.assign(4, [&](size_t i) {
+            order.push_back(i);
+            return Counted(static_cast<int>(10 * i));
+        }));
+        EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3}));
+        EXPECT_EQ(Counted::alive, 4);
+        EXPECT_EQ(parts[3].value, 30);
+        ASSERT_TRUE(parts.assign(0, [](size_t) { return Counted(); }));
+        EXPECT_EQ(Counted::alive, 0);
+        ASSERT_TRUE(parts.assign(50, [](size_t i) { return Counted(static_cast<int>(i)); }));  // from the heap
+        EXPECT_EQ(parts[49].value, 49);
     }
     EXPECT_EQ(Counted::alive, 0);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,56 @@ TEST_F(SceneTest, DrawOrderFollowsZThenArrival) {
     scene->reorderChild(scene->getChildren()[0], 7);  // box 1 goes to the top
     frames(1);
     EXPECT_EQ(reds(renderer.draws).back(), 1);
+}
+
+// A parent finds a child to remove from where the child was last numbered; a long random
+// mix of additions, removals (oldest, newest, any), re-orderings and sorted listings must
+// leave exactly the children a plain model keeps, in draw order.
+TEST_F(SceneTest, ChildRemovalsInAnyOrderLeaveTheRestInDrawOrder) {
+    struct Kid {
+        RefPtr<Node> node;
+        int z;
+        long arrival;
+    };
+    std::mt19937 rng(3);
+    RefPtr<Node> parent(Node::create());
+    scene->addChild(parent.get());  // children enter and exit the stage as they come and go
+    std::vector<Kid> model;
+    long arrivals = 0;
+    auto sortedModel = [&] {
+        std::vector<Kid> m = model;
+        std::stable_sort(m.begin(), m.end(),
+                         [](const Kid& a, const Kid& b) { return a.z != b.z ? a.z < b.z : a.arrival < b.arrival; });
+        return m;
+    };
+    for (int op = 0; op < 20000; ++op) {
+        const unsigned r = rng() % 10;
+        if (r < 4 || model.size() < 3) {
+            RefPtr<Node> n(Node::create());
+            const int z = static_cast<int>(rng() % 3);
+            parent->addChild(n.get(), z);
+            model.push_back({n, z, arrivals++});
+        } else if (r < 8) {
+            // Mostly the oldest or the newest (pieces, pop-ups), sometimes any.
+            const size_t which = r == 4 ? 0 : r == 5 ? model.size() - 1 : rng() % model.size();
+            parent->removeChild(model[which].node.get(), true);
+            EXPECT_EQ(model[which].node->getParent(), nullptr);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(which));
+        } else if (r == 8) {
+            Kid& k = model[rng() % model.size()];
+            k.z = static_cast<int>(rng() % 3);
+            k.arrival = arrivals++;
+            parent->reorderChild(k.node.get(), k.z);
+        } else {
+            const std::vector<Kid> m = sortedModel();
+            const std::vector<Node*>& kids = parent->getChildren();
+            ASSERT_EQ(kids.size(), m.size()) << "after operation " << op;
+            for (size_t i = 0; i < m.size(); ++i) ASSERT_EQ(kids[i], m[i].node.get()) << "after operation " << op;
+        }
+        ASSERT_EQ(parent->getChildrenCount(), model.size());
+    }
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
 TEST_F(SceneTest, InvisibleNodesAndTheirChildrenAreNotDrawn) {
@@ -169,6 +221,66 @@ TEST_F(SceneTest, AnUpdateReplacedFromInsideItselfFinishesAndHandsOver) {
     frames(3);
     EXPECT_EQ(calls, (std::vector<std::string>{first, "second", "second"}));
     s->unscheduleUpdate(n);
+}
+
+// The scheduler answers "nothing scheduled" for a target without walking its lists; these
+// are the ways a target's last entry goes and comes back, each followed by what must run.
+TEST_F(SceneTest, ATargetsEntriesAreFoundAfterItsLastOneWentAndCameBack) {
+    engine::Scheduler* s = director->getScheduler();
+    Node* n = Node::create();
+    scene->addChild(n);
+    int once = 0, ticks = 0, updates = 0;
+    // A one-shot timer ends by itself; the same key scheduled again runs again.
+    n->scheduleOnce([&](float) { ++once; }, "once", 0);
+    frames(2);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(n->isScheduled("once"));
+    n->unscheduleAllSelectors();  // nothing left: a no-op
+    n->scheduleOnce([&](float) { ++once; }, "once", 0);
+    EXPECT_TRUE(n->isScheduled("once"));
+    frames(2);
+    EXPECT_EQ(once, 2);
+
+    // An update and a timer: dropping the update leaves the timer to the clean-up.
+    s->scheduleUpdate(n, 0, false, [&](float) { ++updates; });
+    n->schedule([&](float) { ++ticks; }, "tick");
+    frames(1);
+    n->unscheduleUpdate();
+    frames(1);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(ticks, 2);
+    n->unscheduleAllSelectors();
+    frames(2);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(n->isScheduled("tick"));
+
+    // A one-shot timer scheduled again from inside its own run, and a timer that
+    // unschedules everything of its own target from inside its call.
+    n->scheduleOnce([&](float) {
+        ++once;
+        n->scheduleOnce([&](float) { ++once; }, "again", 0);
+    }, "again", 0);
+    frames(3);
+    EXPECT_EQ(once, 4);
+    EXPECT_FALSE(n->isScheduled("again"));
+    n->schedule([&](float) {
+        ++ticks;
+        n->unscheduleAllSelectors();
+    }, "self");
+    frames(3);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(n->isScheduled("self"));
+
+    // After everything was dropped at once, a target is scheduled afresh.
+    n->schedule([&](float) { ++ticks; }, "tick");
+    s->unscheduleAll();
+    EXPECT_FALSE(n->isScheduled("tick"));
+    n->schedule([&](float) { ++ticks; }, "tick");
+    frames(2);
+    EXPECT_EQ(ticks, 5);
+    n->unschedule("tick");
+    frames(1);
+    EXPECT_EQ(ticks, 5);
 }
 
 TEST_F(SceneTest, DestroyedNodeLeavesNoDanglingTimer) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/scene/NearlySorted.h"
 #include "engine/scene/PointerSet.h"
 
+using engine::PointerCounts;
 using engine::PointerSet;
 
 TEST(PointerSet, AgreesWithAReferenceSetThroughGrowthAndRemovals) {
@@ -50,6 +52,38 @@ TEST(PointerSet, AgreesWithAReferenceSetThroughGrowthAndRemovals) {
     set.clear();
     EXPECT_EQ(set.size(), 0u);
     EXPECT_FALSE(set.contains(ptr(1)));
+}
+
+TEST(PointerCounts, AgreesWithAReferenceMapThroughGrowthAndRemovals) {
+    std::vector<char> arena(16 * 2000);
+    auto ptr = [&](size_t i) { return static_cast<const void*>(&arena[16 * i]); };
+    std::mt19937 rng(7);
+    PointerCounts counts;
+    std::unordered_map<const void*, unsigned> model;
+    for (int op = 0; op < 200000; ++op) {
+        const size_t range = op < 50000 ? 150 : 2000;
+        const void* p = ptr(rng() % range);
+        // More adds than removes first (growth, counts above 1), then mostly removes.
+        if (rng() % 4 < (op < 120000 ? 3u : 1u)) {
+            counts.add(p);
+            ++model[p];
+        } else {
+            counts.remove(p);
+            if (auto it = model.find(p); it != model.end() && --it->second == 0) model.erase(it);
+        }
+        if (op % 997 == 0) {
+            ASSERT_EQ(counts.size(), model.size()) << "after operation " << op;
+            for (size_t i = 0; i < range; ++i) {
+                auto it = model.find(ptr(i));
+                ASSERT_EQ(counts.count(ptr(i)), it == model.end() ? 0u : it->second) << i;
+            }
+        }
+    }
+    counts.add(nullptr);
+    EXPECT_EQ(counts.count(nullptr), 0u);
+    counts.clear();
+    EXPECT_EQ(counts.size(), 0u);
+    EXPECT_EQ(counts.count(ptr(1)), 0u);
 }
 
 TEST(NearlySorted, GivesStableSortsResultOnEveryShapeOfList) {
