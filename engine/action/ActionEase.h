@@ -6,12 +6,37 @@
 // sequence: composites clamp their progress. The wrapped action is retained.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "engine/action/Action.h"
 
 namespace engine {
+
+namespace easing {
+// std::pow(t, 1.5f), bit for bit, at a fraction of its cost: every falling piece eases with
+// it every frame. t * sqrt(t) in double carries some 2^-52 of error, so rounded to float it
+// is the correctly rounded t^1.5 - and so is powf's result, except where the exact value
+// lies very close to halfway between two floats (powf is good to 0.82 ulp, not 0.5). Those
+// cases, and any t outside [2^-84, 1) (whose result would not be a normal float below 1),
+// go to std::pow itself. The window below is 4x the widest miss found by trying every
+// float t in [0, 1]; the ease tests keep that proof.
+inline float powOneAndAHalf(float t) {
+    if (t >= 0x1p-84f && t < 1.0f) {
+        const double exact = static_cast<double>(t) * std::sqrt(static_cast<double>(t));
+        // The 29 bits of the double's significand that rounding to float drops; halfway
+        // between two floats they read 2^28.
+        constexpr uint64_t kDropped = (uint64_t{1} << 29) - 1;
+        constexpr uint64_t kHalf = uint64_t{1} << 28;
+        constexpr uint64_t kWindow = uint64_t{1} << 22;
+        const uint64_t dropped = std::bit_cast<uint64_t>(exact) & kDropped;
+        if (dropped - (kHalf - kWindow) >= 2 * kWindow) return static_cast<float>(exact);
+    }
+    return std::pow(t, 1.5f);
+}
+}  // namespace easing
 
 class ActionEase : public ActionInterval {
 public:
@@ -48,7 +73,7 @@ class EaseIn final : public EaseRateAction {
 public:
     static EaseIn* create(ActionInterval* action, float rate);
     void update(float t) override { updateWith<EaseIn>(t); }
-    float ease(float t) const override { return std::pow(t, rate_); }
+    float ease(float t) const override { return rate_ == 1.5f ? easing::powOneAndAHalf(t) : std::pow(t, rate_); }
 };
 
 // t^(1/rate): ends slowly.

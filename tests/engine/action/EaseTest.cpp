@@ -2,6 +2,10 @@
 // overshoot of elastic and back eases surviving into the eased action.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "ActionTestSupport.h"
@@ -84,4 +88,32 @@ TEST_F(ActionTest, AnElasticEntryOvershootsItsTargetOnTheWay) {
     }
     EXPECT_LT(lowest, 480);
     EXPECT_EQ(node->getPosition(), Vec2(320, 480));
+}
+
+// The falling pieces' ease (rate 1.5) skips powf; it must give powf's float for every
+// progress it can be handed, or replays drift. All of [0, 1] takes a few seconds (run with
+// PQ_EXHAUSTIVE=1; done when the shortcut went in); by default every 61st float, plus the
+// values just below 1, plus inputs where the shortcut's t * sqrt(t) rounds differently
+// from powf and so must fall back, plus the inputs outside (0, 1) that fall back anyway.
+TEST(EaseInRate, OneAndAHalfGivesPowfsFloatForEveryProgress) {
+    const char* all = std::getenv("PQ_EXHAUSTIVE");
+    const uint32_t stride = all && *all == '1' ? 1 : 61;
+    const auto same = [](float t) {
+        return std::bit_cast<uint32_t>(easing::powOneAndAHalf(t)) == std::bit_cast<uint32_t>(std::pow(t, 1.5f));
+    };
+    uint64_t misses = 0;
+    const uint32_t one = std::bit_cast<uint32_t>(1.0f);
+    for (uint32_t bits = 0; bits <= one; bits += stride) {
+        if (!same(std::bit_cast<float>(bits))) ++misses;
+    }
+    for (uint32_t bits = one - (1u << 20); bits <= one; ++bits) {
+        if (!same(std::bit_cast<float>(bits))) ++misses;
+    }
+    EXPECT_EQ(misses, 0u);
+    const float special[] = {0x1.ff324cp-1f, 0x1.ff4edp-1f,  0x1.ff70e8p-1f, 0x1.ff75c2p-1f, 0x1.004e64p-84f,
+                             0x1.000002p-84f, 0x1.9p-96f,   0x1.88p-95f,    0x1p-84f,       0x1.fffffep-85f,
+                             0.25f,           0.5f,          0.0f,           -0.0f,          1.0f,
+                             1.5f,            -0.25f,        INFINITY,       1e-45f};
+    for (float t : special) EXPECT_TRUE(same(t)) << "t = " << t;
+    EXPECT_TRUE(std::isnan(easing::powOneAndAHalf(NAN)));
 }
