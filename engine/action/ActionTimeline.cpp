@@ -82,20 +82,25 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::update(float t) { run(t); }
+void Sequence::update(float t) { run(secondsAt(t, duration_)); }
 
 bool Sequence::advance(float dt) {
-    run(passTime(dt));
+    // passTime's progress is in [0, 1] already: secondsAt without its clamp.
+    const float t = passTime(dt);
+    run(t >= 1 ? duration_ : t * duration_);
     return isDone();
 }
 
-inline void Sequence::run(float t) {
-    const float now = secondsAt(t, duration_);
+inline void Sequence::run(float now) {
     // The usual frame: the running part goes on.
     if (running_ && !reached(now, runEnd_)) {
-        running_->update(partProgress(now, runBegin_, runEnd_ - runBegin_));
+        running_->update(partProgress(now, runBegin_, runLength_));
         return;
     }
+    runParts(now);
+}
+
+void Sequence::runParts(float now) {
     while (current_ < parts_.size()) {
         FiniteTimeAction* part = parts_[current_].action.get();
         if (!running_) {
@@ -103,10 +108,10 @@ inline void Sequence::run(float t) {
             running_ = part;
             runBegin_ = current_ ? parts_[current_ - 1].end : 0;
             runEnd_ = parts_[current_].end;
+            runLength_ = runEnd_ - runBegin_;
         }
-        const float begin = runBegin_, end = runEnd_;
-        const bool ends = reached(now, end);
-        part->update(ends ? 1 : partProgress(now, begin, end - begin));
+        const bool ends = reached(now, runEnd_);
+        part->update(ends ? 1 : partProgress(now, runBegin_, runLength_));
         if (!target_ || !ends) return;  // stopped from inside, or this part goes on
         running_ = nullptr;
         part->stop();

@@ -48,7 +48,10 @@ private:
         RefPtr<FiniteTimeAction> action;
         float end = 0;  // in seconds from the start
     };
-    [[gnu::always_inline]] inline void run(float t);
+    // `now` in seconds from the start, in [0, duration].
+    [[gnu::always_inline]] inline void run(float now);
+    // Starts and ends parts; the frames that only pass the time on do not come here.
+    void runParts(float now);
     bool initParts(FiniteTimeAction* const* actions, size_t count);
 
     actionpool::PooledArray<Part> parts_;
@@ -56,7 +59,7 @@ private:
     // The part at current_ once started (null before and after), with its span: most frames
     // only pass the time on to it.
     FiniteTimeAction* running_ = nullptr;
-    float runBegin_ = 0, runEnd_ = 0;
+    float runBegin_ = 0, runEnd_ = 0, runLength_ = 0;  // runLength_ = runEnd_ - runBegin_
 };
 
 // Runs its parts at once, all started together; its duration is the longest part's.
