@@ -78,11 +78,12 @@ public:
 
 protected:
     // Adds dt to the elapsed time; the progress to update with.
+    // (Short of the end elapsed_ < duration_, so the quotient needs no clamp from above.)
     float passTime(float dt) {
         elapsed_ += dt;
-        float t = duration_ > actiontime::kEpsilon ? elapsed_ / duration_ : 1.0f;
-        if (elapsed_ + actiontime::kEpsilon >= duration_) t = 1.0f;
-        return std::clamp(t, 0.0f, 1.0f);
+        if (elapsed_ + actiontime::kEpsilon >= duration_) return 1.0f;
+        const float t = duration_ > actiontime::kEpsilon ? elapsed_ / duration_ : 1.0f;
+        return t < 0 ? 0.0f : t;
     }
 
     float elapsed_ = 0;
