@@ -1,6 +1,7 @@
 #include "engine/action/ActionManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionPool.h"
@@ -31,7 +32,14 @@ public:
     }
     // Keeps the room.
     void clear() { size_ = 0; }
-    void eraseNulls() { size_ = static_cast<size_t>(std::remove(begin(), end(), nullptr) - begin()); }
+    // A plain loop: the list is nearly always one or two long.
+    void eraseNulls() {
+        size_t kept = 0;
+        for (size_t i = 0; i < size_; ++i) {
+            if (data_[i]) data_[kept++] = data_[i];
+        }
+        size_ = kept;
+    }
 
 private:
     void grow() {
@@ -57,18 +65,22 @@ struct ActionEntry {
 
     Node* target;
     ActionList actions;  // null = removed, compacted later
+    ActionEntry* prev;
+    ActionEntry* next;
+    uint64_t arrival;  // the order of the list, for compact()
     bool paused = false;
     bool removed = false;
-    bool holes = false;  // some slot of actions is null
+    bool holes = false;    // some slot of actions is null
+    bool changed = false;  // in the manager's changed_
 };
 
 ActionManager::ActionManager() { spare_.reserve(kSpareEntries); }
 
 ActionManager::~ActionManager() {
     removeAllActions();
-    needsCompact_ = true;
     compact();
-    for (Entry* e : entries_) delete e;  // none left unless a release above added some
+    // None left unless a release above added some.
+    for (Entry* e = head_; e;) delete std::exchange(e, e->next);
     for (Entry* e : spare_) delete e;
 }
 
@@ -83,10 +95,22 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
 // and a map would cost an allocation for every node that starts moving.
 ActionManager::Entry* ActionManager::findByKey(const Node* target) const {
     if (!target) return nullptr;
-    for (Entry* e : entries_) {
+    for (Entry* e = head_; e; e = e->next) {
         if (e->target == target && !e->removed) return e;
     }
     return nullptr;
+}
+
+void ActionManager::changed(Entry* e) {
+    needsCompact_ = true;
+    if (e->changed) return;
+    e->changed = true;
+    changed_.push_back(e);
+}
+
+void ActionManager::unlink(Entry* e) {
+    (e->prev ? e->prev->next : head_) = e->next;
+    (e->next ? e->next->prev : tail_) = e->prev;
 }
 
 // The entry is no longer found (its node is still retained by it, so still alive).
@@ -109,7 +133,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
             e = spare_.back();
             spare_.pop_back();
         }
-        entries_.push_back(e);
+        e->prev = tail_;
+        e->next = nullptr;
+        (tail_ ? tail_->next : head_) = e;
+        tail_ = e;
+        e->arrival = arrivals_++;
         e->target = target;
         e->paused = paused;
         e->removed = false;
@@ -125,11 +153,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAllActions() {
-    // Removing a target's actions compacts entries_, so walk a copy of the targets; each
+    // Removing a target's actions compacts the list, so walk a copy of the targets; each
     // stays alive until its own entry is compacted.
     std::vector<Node*> targets;
-    targets.reserve(entries_.size());
-    for (Entry* e : entries_) {
+    for (Entry* e = head_; e; e = e->next) {
         if (!e->removed) targets.push_back(e->target);
     }
     for (Node* t : targets) removeAllActionsFromTarget(t);
@@ -147,27 +174,8 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     }
     e->removed = true;
     forget(e);
-    if (!needsCompact_ && !updating_) {
-        // Nothing else waits to be compacted (a node cleaned up between frames): drop this
-        // entry alone, as compact() would, without walking every other.
-        drop(e);
-        return;
-    }
-    needsCompact_ = true;
+    changed(e);
     compact();
-}
-
-void ActionManager::drop(Entry* e) {
-    entries_.erase(std::find(entries_.begin(), entries_.end(), e));
-    Node* n = e->target;
-    if (spare_.size() < kSpareEntries) {
-        e->actions.clear();
-        e->holes = false;
-        spare_.push_back(e);
-    } else {
-        delete e;
-    }
-    n->release();  // last: freeing the node may call back into this manager
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -179,7 +187,7 @@ void ActionManager::removeAction(Action* action) {
         if (a == action) {
             a = nullptr;
             e->holes = true;
-            needsCompact_ = true;
+            changed(e);
             action->stop();
             action->release();
             return;
@@ -195,7 +203,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
             Action* dead = a;
             a = nullptr;
             e->holes = true;
-            needsCompact_ = true;
+            changed(e);
             dead->stop();
             dead->release();
             return;
@@ -229,13 +237,13 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::compact() {
     if (updating_ || !needsCompact_) return;
     needsCompact_ = false;
-    // One pass: close the holes, and move the entries that stay over the removed ones.
-    // Release targets last: freeing a node may call back into this manager. Entries are
-    // kept for reuse: pieces start and end actions every step.
+    // Close the holes and take out the removed entries. Release their targets last, in the
+    // order of the list: freeing a node may call back into this manager. Entries are kept
+    // for reuse: pieces start and end actions every step.
+    std::sort(changed_.begin(), changed_.end(), [](const Entry* a, const Entry* b) { return a->arrival < b->arrival; });
     dropped_.clear();
-    size_t kept = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry* e = entries_[i];
+    for (Entry* e : changed_) {
+        e->changed = false;
         if (e->holes) {
             e->actions.eraseNulls();
             e->holes = false;
@@ -244,10 +252,8 @@ void ActionManager::compact() {
                 forget(e);
             }
         }
-        if (!e->removed) {
-            entries_[kept++] = e;
-            continue;
-        }
+        if (!e->removed) continue;
+        unlink(e);
         dropped_.push_back(e->target);
         if (spare_.size() < kSpareEntries) {
             e->actions.clear();
@@ -256,7 +262,7 @@ void ActionManager::compact() {
             delete e;
         }
     }
-    entries_.resize(kept);
+    changed_.clear();
     if (dropped_.empty()) return;
     // A release below may re-enter compact() and reuse dropped_, so walk a copy.
     std::vector<Node*> dropped;
@@ -267,9 +273,9 @@ void ActionManager::compact() {
 
 void ActionManager::update(float dt) {
     updating_ = true;
-    size_t entryCount = entries_.size();
-    for (size_t i = 0; i < entryCount; ++i) {
-        Entry* e = entries_[i];
+    // Entries added meanwhile wait for the next frame; none leaves the list until compact().
+    Entry* const last = tail_;
+    for (Entry* e = head_; e; e = e == last ? nullptr : e->next) {
         if (e->removed || e->paused) continue;
         size_t count = e->actions.size();
         for (size_t j = 0; j < count; ++j) {
@@ -280,7 +286,7 @@ void ActionManager::update(float dt) {
             if (done && e->actions[j] == a) {
                 e->actions[j] = nullptr;
                 e->holes = true;
-                needsCompact_ = true;
+                changed(e);
                 a->stop();
                 a->release();
             }

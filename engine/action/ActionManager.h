@@ -5,6 +5,7 @@
 // during a step are never stepped again.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,20 +41,25 @@ private:
     // Compares pointers only: for a node that may have been freed since.
     Entry* findByKey(const Node* target) const;
     void forget(Entry* e);
-    // Takes one removed entry out of the list and releases its node.
-    void drop(Entry* e);
+    // Notes that an entry got a hole or was removed, for compact().
+    void changed(Entry* e);
+    void unlink(Entry* e);
     void compact();
 
     // A level's end starts a few hundred pieces moving at once; each entry kept spares the
     // allocation of its action list.
     static constexpr size_t kSpareEntries = 512;
 
-    // Owned (plain pointers, so that compaction moves no smart pointers about).
-    std::vector<Entry*> entries_;
-    std::vector<Entry*> spare_;  // emptied entries kept for reuse
-    std::vector<Node*> dropped_;                 // compact()'s scratch list
+    // Owned. The entries in order of arrival, linked through themselves: compaction takes out
+    // the ones that changed without walking (or moving) every other.
+    Entry* head_ = nullptr;
+    Entry* tail_ = nullptr;
+    uint64_t arrivals_ = 0;
+    std::vector<Entry*> changed_;  // entries with a hole or removed, each once
+    std::vector<Entry*> spare_;    // emptied entries kept for reuse
+    std::vector<Node*> dropped_;   // compact()'s scratch list
     bool updating_ = false;
-    bool needsCompact_ = false;  // an action slot was emptied or an entry removed
+    bool needsCompact_ = false;  // changed_ is not empty
 };
 
 }  // namespace engine
