@@ -126,14 +126,16 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    if (findChild(child) == npos) return;
+    size_t i = findChild(child);
+    if (i == npos) return;
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // onExit may have changed the list; look the child up again.
-    if (size_t i = findChild(child); i != npos) children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+    // onExit may have changed the list; unless the child is still where it was, look again.
+    if (i >= children_.size() || children_[i] != child) i = findChild(child);
+    if (i != npos) children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     child->parent_ = nullptr;
     child->release();
 }
@@ -300,11 +302,7 @@ void Node::stopAllActions() {
 }
 void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
 void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-// A node no action manager holds has no actions: answered without asking one (pieces are
-// asked every frame).
-Action* Node::getActionByTag(int tag) const {
-    return actionManagers_ ? getActionManager()->getActionByTag(tag, this) : nullptr;
-}
+Action* Node::actionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
 unsigned Node::numberOfRunningActions() const {
     return actionManagers_ ? getActionManager()->numberOfRunningActionsInTarget(this) : 0;
 }

@@ -152,7 +152,8 @@ public:
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
-    Action* getActionByTag(int tag) const;
+    // Inline: pieces are asked every frame, and most have no actions (no manager to ask).
+    Action* getActionByTag(int tag) const { return actionManagers_ ? actionByTag(tag) : nullptr; }
     unsigned numberOfRunningActions() const;
 
     // --- drawing ---
@@ -192,6 +193,7 @@ protected:
 
 private:
     friend class ActionManager;
+    Action* actionByTag(int tag) const;
     void detachChild(Node* child, bool cleanup);
     void insertChild(Node* child, int z);
     // The child's index in children_, npos when it is not there; see indexInParent_.
