@@ -101,7 +101,7 @@ ActionManager::Entry* ActionManager::findByKey(const Node* target) const {
     return nullptr;
 }
 
-void ActionManager::changed(Entry* e) {
+inline void ActionManager::changed(Entry* e) {
     needsCompact_ = true;
     if (e->changed) return;
     e->changed = true;

@@ -85,9 +85,9 @@ void Sequence::stop() {
 void Sequence::update(float t) { run(secondsAt(t, duration_)); }
 
 bool Sequence::advance(float dt) {
-    // passTime's progress is in [0, 1] already: secondsAt without its clamp.
-    const float t = passTime(dt);
-    run(t >= 1 ? duration_ : t * duration_);
+    // secondsAt without its clamp and its test for the end: passTime's progress is in
+    // [0, 1] already, and 1 * duration_ is duration_ exactly.
+    run(passTime(dt) * duration_);
     return isDone();
 }
 

@@ -71,13 +71,17 @@ void MotionStreak::update(float dt) {
     // Points age together and the newest is added last, so the faded ones are the oldest,
     // at the front: one pass ages them and counts those, which go in one erase. (Should
     // a faded point ever follow a live one, every faded one still goes.)
+    // (A pointer walk, the fade time in a local: points are 12 bytes, and a store to an
+    // age could otherwise be the fade time as far as the compiler knows.)
     size_t faded = 0;
     bool leading = true;
-    for (size_t i = 0; i < points_.size(); ++i) {
-        Point& p = points_[i];
-        p.age += dt;
-        if (p.age < fadeTime_) continue;
-        leading = leading && faded == i;
+    const float fadeTime = fadeTime_;
+    Point* const first = points_.data();
+    Point* const end = first + points_.size();
+    for (Point* p = first; p != end; ++p) {
+        p->age += dt;
+        if (p->age < fadeTime) continue;
+        leading = leading && faded == static_cast<size_t>(p - first);
         ++faded;
     }
     if (faded && leading) {
