@@ -275,22 +275,29 @@ void ActionManager::update(float dt) {
     updating_ = true;
     // Entries added meanwhile wait for the next frame; none leaves the list until compact().
     Entry* const last = tail_;
+    const auto step = [this, dt](Entry* e, size_t j) {
+        Action* a = e->actions[j];
+        if (!a) return;
+        a->retain();  // the action may remove itself (or everything) while stepping
+        const bool done = a->advance(dt);
+        if (done && e->actions[j] == a) {
+            e->actions[j] = nullptr;
+            e->holes = true;
+            changed(e);
+            a->stop();
+            a->release();
+        }
+        a->release();
+    };
     for (Entry* e = head_; e; e = e == last ? nullptr : e->next) {
         if (e->removed || e->paused) continue;
-        size_t count = e->actions.size();
+        const size_t count = e->actions.size();
+        if (count == 1) {
+            step(e, 0);  // nearly every entry: no loop, nothing after it to skip
+            continue;
+        }
         for (size_t j = 0; j < count; ++j) {
-            Action* a = e->actions[j];
-            if (!a) continue;
-            a->retain();  // the action may remove itself (or everything) while stepping
-            const bool done = a->advance(dt);
-            if (done && e->actions[j] == a) {
-                e->actions[j] = nullptr;
-                e->holes = true;
-                changed(e);
-                a->stop();
-                a->release();
-            }
-            a->release();
+            step(e, j);
             if (e->removed) break;
         }
     }
