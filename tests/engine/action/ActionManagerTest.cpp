@@ -89,4 +89,5 @@ TEST(ActionManagerOrder, TargetsStepAndGoInTheOrderTheyCame) {
     log.clear();
     manager->update(kFrame);
     EXPECT_EQ(log, (Strings{"C", "C freed"}));
+    AutoreleasePool::instance().drain();  // E's action, made during a frame
 }
