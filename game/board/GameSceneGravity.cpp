@@ -12,6 +12,7 @@
 
 #include "engine/action/ActionCallFunc.h"
 #include "engine/action/ActionEase.h"
+#include "engine/action/ActionTime.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Log.h"
@@ -280,9 +281,104 @@ void appendFall(GameScene* scene, Jewel* jewel, bool quiet, std::vector<FiniteTi
     jewel->dropPath.clear();
 }
 
-// The list startPendingFalls builds each fall in: a fall starts on nearly every step of a
-// cascade, and the list is copied into its sequence.
+// The list startPendingFalls builds a long fall in (see FallAlong), copied into its sequence.
 std::vector<FiniteTimeAction*> spareSteps;
+
+// A piece's fall along its path in one action. A cascade sets a piece falling on nearly
+// every step, so this does what appendFall's sequence does (per cell of the path a call
+// that refills the board and an eased move there; then the landing sound unless quiet, the
+// end-of-step call and the busy count given back) in one object stepped once a frame, with
+// the sequence's arithmetic step for step: every frame's position, and the frame and order
+// of every call, are the chain's.
+class FallAlong : public ActionInterval {
+public:
+    // Longer paths (rare: a long slide) take the chain.
+    static constexpr size_t kMaxLegs = 8;
+    static constexpr float kRate = 1.5f;
+
+    static FallAlong* create(GameScene* scene, Jewel* jewel, bool quiet) {
+        return createAutoreleased<FallAlong>(scene, jewel, quiet);
+    }
+    bool init(GameScene* scene, Jewel* jewel, bool quiet) {
+        scene_ = scene;
+        jewel_ = jewel;
+        quiet_ = quiet;
+        // The sequence's part ends, summed in its order (a call lasts 0 s).
+        float end = 0;
+        Vec2 p = jewel->getPosition();
+        for (Vec2 q : jewel->dropPath) {
+            const float d = 0.17f + 0.07f * p.distance(q) / GameScene::CELL;
+            end += actiontime::nonNegative(d);
+            legs_[legCount_++] = Leg{q, end};
+            p = q;
+        }
+        parts_ = 2 * legCount_ + (quiet ? 2 : 3);
+        return initWithDuration(end);
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        current_ = 0;
+        running_ = false;
+    }
+    void update(float t) override {
+        using namespace actiontime;
+        const float now = secondsAt(t, duration_);
+        // The usual frame: the move under way goes on.
+        if (running_ && !reached(now, runEnd_)) {
+            runPart(current_, partProgress(now, runBegin_, runEnd_ - runBegin_));
+            return;
+        }
+        while (current_ < parts_) {
+            if (!running_) {
+                if (current_ % 2 == 1 && current_ < 2 * legCount_) from_ = target_->getPosition();
+                running_ = true;
+                runBegin_ = current_ ? partEnd(current_ - 1) : 0;
+                runEnd_ = partEnd(current_);
+            }
+            const float begin = runBegin_, end = runEnd_;
+            const bool ends = reached(now, end);
+            runPart(current_, ends ? 1 : partProgress(now, begin, end - begin));
+            if (!target_ || !ends) return;  // stopped from inside, or the move goes on
+            running_ = false;
+            ++current_;
+        }
+    }
+
+private:
+    struct Leg {
+        Vec2 to;
+        float end = 0;  // seconds from the start
+    };
+    // Parts 2i and 2i + 1 are leg i's call and move; the calls at the end follow.
+    float partEnd(size_t part) const {
+        if (part < 2 * legCount_) return part % 2 ? legs_[part / 2].end : part ? legs_[part / 2 - 1].end : 0;
+        return legs_[legCount_ - 1].end;
+    }
+    void runPart(size_t part, float u) {
+        if (part < 2 * legCount_) {
+            if (part % 2 == 0) return scene_->jewelMoveStart(jewel_);
+            // The eased move: its ends pinned, then a "to" move's blend, which lands exactly.
+            const float e = u <= 0 ? 0 : u >= 1 ? 1 : std::pow(u, kRate);
+            const Vec2 to = legs_[part / 2].to;
+            target_->setPosition(e == 1 ? to : from_ + (to - from_) * e);
+            return;
+        }
+        size_t tail = part - 2 * legCount_;
+        if (quiet_) ++tail;
+        if (tail == 0) scene_->playDropSound();
+        else if (tail == 1) scene_->moveJewelEndStep(jewel_);
+        else scene_->unlockUpdate();
+    }
+
+    GameScene* scene_ = nullptr;
+    Jewel* jewel_ = nullptr;
+    bool quiet_ = false;
+    Leg legs_[kMaxLegs];
+    size_t legCount_ = 0, parts_ = 0, current_ = 0;
+    bool running_ = false;
+    float runBegin_ = 0, runEnd_ = 0;
+    Vec2 from_;
+};
 
 }  // namespace
 
@@ -317,6 +413,16 @@ void GameScene::startPendingFalls() {
             // A piece without a path is at rest or already under way: nothing new to animate.
             if (!j || j->dropPath.empty()) continue;
             if (!getMapJewel(c, r) || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
+            if (j->dropPath.size() <= FallAlong::kMaxLegs) {
+                // As appendFall: the busy count is taken before the fall is made.
+                setLockUpdate();
+                Action* fall = FallAlong::create(this, j, quiet);
+                j->dropPath.clear();
+                fall->setTag(TAG_MOVE_ACTION);
+                j->runAction(fall);
+                quiet = true;
+                continue;
+            }
             // Taken out while in use, so a call from inside the loop gets a list of its own.
             std::vector<FiniteTimeAction*> steps = std::move(spareSteps);
             steps.clear();
