@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/text/LabelTTF.h"
 #include "game/app/MusicManager.h"
+#include "game/board/FloatMemo.h"
 #include "game/board/GameScene.h"
 
 using namespace engine;
@@ -345,6 +346,8 @@ public:
     }
 
 private:
+    static float eased(float u) { return std::pow(u, kRate); }
+
     struct Leg {
         Vec2 to;
         float end = 0;  // seconds from the start
@@ -358,7 +361,7 @@ private:
         if (part < 2 * legCount_) {
             if (part % 2 == 0) return scene_->jewelMoveStart(jewel_);
             // The eased move: its ends pinned, then a "to" move's blend, which lands exactly.
-            const float e = u <= 0 ? 0 : u >= 1 ? 1 : std::pow(u, kRate);
+            const float e = u <= 0 ? 0 : u >= 1 ? 1 : FloatMemo<eased>::of(u);
             const Vec2 to = legs_[part / 2].to;
             target_->setPosition(e == 1 ? to : from_ + (to - from_) * e);
             return;

@@ -25,6 +25,7 @@
 #include "engine/text/LabelTTF.h"
 #include "game/app/Globals.h"
 #include "game/app/MusicManager.h"
+#include "game/board/FloatMemo.h"
 #include "game/board/GameScene.h"
 #include "game/level/Target.h"
 
@@ -339,12 +340,13 @@ public:
         }
         // The fade, then the eased move.
         target_->setOpacity(u == 1 ? 0 : opacity(fromOpacity_ + (0.0f - fromOpacity_) * u));
-        const float eased = u <= 0 ? 0 : u >= 1 ? 1 : std::sin(u * std::numbers::pi_v<float> / 2);
+        const float eased = u <= 0 ? 0 : u >= 1 ? 1 : FloatMemo<sine>::of(u * std::numbers::pi_v<float> / 2);
         target_->setPosition(from_ + Vec2(0, kRise) * eased);
         if (ends) scene_->pointLabelDone(label_, points_);
     }
 
 private:
+    static float sine(float x) { return std::sin(x); }
     static uint8_t opacity(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
     GameScene* scene_ = nullptr;
