@@ -185,13 +185,15 @@ bool BoardModel::hasEmptySlot() const { return emptySlotColumns() != 0; }
 
 bool BoardModel::hasPush() const {
     syncCells();
-    for (int c = 1; c <= 8; ++c)
+    for (int c = 1; c <= 8; ++c) {
+        const auto& centres = kCellCentres[static_cast<size_t>(c)];
         for (int r = 1; r <= 9; ++r) {
             const Jewel* j = jewelGrid[c][r];
             if (!cells_[CELLS_JEWEL][c][r] || !j || !kinds::isJewelKind(j->kind)) continue;
-            if (!(j->getPosition() == GameScene::getPosition(c, r)) || j->getActionByTag(GameScene::TAG_MOVE_ACTION))
+            if (!(j->getPosition() == centres[static_cast<size_t>(r)]) || j->getActionByTag(GameScene::TAG_MOVE_ACTION))
                 return true;
         }
+    }
     return false;
 }
 

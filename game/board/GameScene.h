@@ -124,7 +124,7 @@ public:
     void initLevel();
     Jewel* getJewel(int c, int r) const { return board.getJewel(c, r); }
     void setJewel(int c, int r, Jewel* jewel) { board.setJewel(c, r, jewel); }
-    static engine::Vec2 getPosition(int c, int r) { return {CELL * c, -CELL * r}; }
+    static constexpr engine::Vec2 getPosition(int c, int r) { return {CELL * c, -CELL * r}; }
     int getMapJewel(int c, int r) const { return board.getMapJewel(c, r); }
     void setTileIDJewel(int id, engine::Vec2 cell);
     int getMapGen(int c, int r) const { return board.getMapGen(c, r); }
@@ -418,3 +418,13 @@ private:
     // one of its amount, sharing its picture, or like the first. At most kPointLabelCache.
     std::vector<std::pair<int, engine::RefPtr<engine::Node>>> pointLabelModels;
 };
+
+// GameScene::getPosition of every cell, [c][r], for the scans that compare each piece with
+// its cell's centre on every idle frame.
+inline constexpr auto kCellCentres = [] {
+    std::array<std::array<engine::Vec2, GameScene::ROWS>, GameScene::COLS> at{};
+    for (int c = 0; c < GameScene::COLS; ++c)
+        for (int r = 0; r < GameScene::ROWS; ++r)
+            at[static_cast<size_t>(c)][static_cast<size_t>(r)] = GameScene::getPosition(c, r);
+    return at;
+}();
