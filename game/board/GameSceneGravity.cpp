@@ -326,7 +326,9 @@ public:
         const float now = secondsAt(t, duration_);
         // The usual frame: the move under way goes on.
         if (running_ && !reached(now, runEnd_)) {
-            runPart(current_, partProgress(now, runBegin_, runEnd_ - runBegin_));
+            const float u = partProgress(now, runBegin_, runEnd_ - runBegin_);
+            if (current_ % 2 == 1 && current_ < 2 * legCount_) move(legs_[current_ / 2].to, u);
+            else runPart(current_, u);
             return;
         }
         while (current_ < parts_) {
@@ -357,14 +359,15 @@ private:
         if (part < 2 * legCount_) return part % 2 ? legs_[part / 2].end : part ? legs_[part / 2 - 1].end : 0;
         return legs_[legCount_ - 1].end;
     }
+    // The eased move: its ends pinned, then a "to" move's blend, which lands exactly.
+    [[gnu::always_inline]] void move(Vec2 to, float u) {
+        const float e = u <= 0 ? 0 : u >= 1 ? 1 : FloatMemo<eased>::of(u);
+        target_->setPosition(e == 1 ? to : from_ + (to - from_) * e);
+    }
     void runPart(size_t part, float u) {
         if (part < 2 * legCount_) {
             if (part % 2 == 0) return scene_->jewelMoveStart(jewel_);
-            // The eased move: its ends pinned, then a "to" move's blend, which lands exactly.
-            const float e = u <= 0 ? 0 : u >= 1 ? 1 : FloatMemo<eased>::of(u);
-            const Vec2 to = legs_[part / 2].to;
-            target_->setPosition(e == 1 ? to : from_ + (to - from_) * e);
-            return;
+            return move(legs_[part / 2].to, u);
         }
         size_t tail = part - 2 * legCount_;
         if (quiet_) ++tail;

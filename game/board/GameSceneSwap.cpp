@@ -330,7 +330,8 @@ public:
         static_assert(kSeconds == 1.0f);
         const float now = secondsAt(t, kSeconds);
         const bool ends = reached(now, kSeconds);
-        const float u = ends ? 1 : partProgress(now, 0, kSeconds);
+        // partProgress(now, 0, kSeconds) is `now` itself: clamped already, less 0 and over 1.
+        const float u = ends ? 1 : now;
         if (!running_) {
             // Where and how opaque the label is when its first frame comes, as the fade
             // and the move take it when the sequence starts them.
