@@ -375,7 +375,9 @@ private:
     void detachOverlayLayers();
     bool scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r);
     bool waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const;
-    bool reSortColumn(int c, int t, bool& preferLeft);
+    // `waits`: whether the slot waits for a piece from straight above (waitJewelDrop), once
+    // asked (an empty slot always is).
+    bool reSortColumn(int c, int t, bool& preferLeft, bool& waits);
     Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
     // New pieces for the columns whose bit is set (at least every column with an empty
     // slot, as BoardModel::emptySlotColumns gives them); answers the columns still with one.

@@ -141,10 +141,12 @@ Jewel* GameScene::reSortCandidate(int c, int s, bool left, bool& fromLeft) const
 
 // One diagonal slide into (c, t); false when the cell does not qualify or has no
 // candidate (the caller then tries the next row), true when the column is done.
-bool GameScene::reSortColumn(int c, int t, bool& left) {
+bool GameScene::reSortColumn(int c, int t, bool& left, bool& waits) {
     if (!isPlayableCell(c, t)) return false;
     const BoardModel::ColumnCells col = board.columnCells(c);
-    if (!emptySlot(col, t) || waitJewelDrop(col, c, t) || col.gen[t]) return false;
+    if (!emptySlot(col, t)) return false;
+    waits = waitJewelDrop(col, c, t);
+    if (waits || col.gen[t]) return false;
     int s = t - 1;
     bool fromLeft = false;
     Jewel* cand = reSortCandidate(c, s, left, fromLeft);
@@ -181,11 +183,27 @@ void GameScene::reSortColumns(unsigned columns) {
     for (int c = 1; c <= 8; ++c) {
         if (!(columns & (1u << c))) continue;
         const BoardModel::ColumnCells col = board.columnCells(c);
-        for (int t = 9; t >= 1; --t)
-            if (emptySlot(col, t) && reSortColumn(c, t, cycle.preferLeft)) {
+        // An empty slot right above one that waits for a piece from straight above waits
+        // too unless that one is an entry cell (waitJewelDrop walks on up through it), and
+        // a slot that waits takes no slide: a stack of holes under a falling piece is
+        // judged by its lowest one.
+        bool waits = false;
+        for (int t = 9; t >= 1; --t) {
+            if (!emptySlot(col, t)) {
+                waits = false;
+                continue;
+            }
+            if (waits) {
+                waits = !col.gen[t];
+                continue;
+            }
+            bool waited = false;
+            if (reSortColumn(c, t, cycle.preferLeft, waited)) {
                 columns |= 1u << (c + 1);
                 break;
             }
+            waits = waited && !col.gen[t];
+        }
     }
 }
 

@@ -367,6 +367,35 @@ TEST_F(FallRulesTest, ASlideWaitsForAPieceFallingInTheColumnAboveIt) {
 }
 
 // Each column has its own entry cell and obstacle; which cells get a new piece.
+// A stack of holes is judged from its lowest hole up: a hole waits for what its lower
+// neighbour waits for unless that one is an entry cell. Column 4: holes in rows 6 to 8
+// with an entry cell at row 7 and a bar at row 5; row 8 waits (the entry above it), row 7
+// is the entry, and row 6, which nothing above can reach, takes a slide. Column 2: holes in
+// rows 6 to 8 under a piece that may fall: none of them takes a slide.
+TEST_F(FallRulesTest, AStackOfHolesWaitsFromItsLowestHoleUpToAnEntryCell) {
+    auto f = gametest::stripedField();
+    auto gen = gametest::emptyRows(), bar = gen;
+    for (int r = 6; r <= 8; ++r) f[static_cast<size_t>(r)][4] = f[static_cast<size_t>(r)][2] = '.';
+    gen[7][4] = 'g';
+    f[5][4] = '.';
+    bar[5][4] = 'b';
+    LevelPlan s = plan(f);
+    s.layers["gen"] = gen;
+    s.layers["map"] = bar;
+    ASSERT_TRUE(build(s, "built"));
+    EXPECT_TRUE(game->waitJewelDrop(4, 8));
+    EXPECT_FALSE(game->waitJewelDrop(4, 6));
+    Jewel* left = at(3, 5);
+    Jewel* right = at(5, 5);
+    const auto column2 = snapshot(2);
+    game->reSort();
+    EXPECT_TRUE(at(4, 6) == left || at(4, 6) == right) << "row 6 of column 4 took no slide";
+    EXPECT_NE(game->getMapJewel(4, 6), 0);
+    EXPECT_EQ(game->getMapJewel(4, 7), 0);
+    EXPECT_EQ(game->getMapJewel(4, 8), 0);
+    EXPECT_EQ(snapshot(2), column2) << "a hole under a piece that may fall took a slide";
+}
+
 TEST_F(FallRulesTest, NewPiecesComeOnlyFromAnOpenEntryCellAtOrAboveTheHole) {
     auto f = gametest::stripedField();
     auto gen = gametest::emptyRows(), rope = gen, bar = gen;
