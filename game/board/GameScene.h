@@ -373,7 +373,7 @@ private:
     void placePieces();
     void addBoardBacking();
     void detachOverlayLayers();
-    bool scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r);
+    bool scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r, int* stop = nullptr);
     bool waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const;
     // `waits`: whether the slot waits for a piece from straight above (waitJewelDrop), once
     // asked (an empty slot always is).

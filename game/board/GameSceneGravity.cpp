@@ -76,19 +76,33 @@ inline bool canDrop(const BoardModel& board, const BoardModel::ColumnCells& col,
 
 // Fills the hole (c, r) from straight above; true when a piece was moved into it. `col` is
 // column c (the walks below read one column many times, so straight from its cells).
-bool GameScene::scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r) {
+// `stop`, when given, tells where a scan that moved nothing ended: the row that held it up
+// (-1: the top), or ROWS when it passed over a roped piece.
+bool GameScene::scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r, int* stop) {
+    int held = -1;
     for (int k = r - 1; k >= 0; --k) {
-        if (col.ice[k] || col.bar[k] || col.monster[k]) return false;  // no piece passes
+        if (col.ice[k] || col.bar[k] || col.monster[k]) {  // no piece passes
+            held = k;
+            break;
+        }
         if (!col.jewel[k]) continue;
         Jewel* j = board.jewelGrid[c][k];
         if (!j) continue;
-        if (inMotion(j) || !canDrop(board, col, c, k)) return false;
+        if (inMotion(j) || !canDrop(board, col, c, k)) {
+            held = k;
+            break;
+        }
         bool roped = false;
         for (int m = k + 1; m < r && !roped; ++m) roped = col.rope[m] != 0;
-        if (roped) continue;
+        if (roped) {
+            if (stop) *stop = ROWS;  // a hole nearer the piece may not have the rope between
+            stop = nullptr;
+            continue;
+        }
         switchJewel(j, c, r);
         return true;
     }
+    if (stop) *stop = held;
     return false;
 }
 
@@ -97,9 +111,16 @@ void GameScene::sortJewelByCol(int c) {
     const BoardModel::ColumnCells col = board.columnCells(c);
     Jewel* moved[ROWS];
     int count = 0;
+    // A scan from a hole that moved nothing passed only cells without a piece on its way up
+    // to what held it: a hole above this one, below that, would find the same and is not
+    // scanned again (nothing changed meanwhile).
+    int stop = ROWS;
     for (int r = ROWS - 1; r >= 0; --r) {
-        if (!isPlayableCell(c, r) || !emptySlot(col, r)) continue;
-        if (scanColumnAbove(col, c, r)) moved[count++] = board.jewelGrid[c][r];
+        if (!isPlayableCell(c, r) || !emptySlot(col, r) || r > stop) continue;
+        if (scanColumnAbove(col, c, r, &stop)) {
+            moved[count++] = board.jewelGrid[c][r];
+            stop = ROWS;
+        }
     }
     for (int i = 0; i < count; ++i)
         if (!moved[i]->isMarked()) genMoveJewelNextStep(moved[i]);

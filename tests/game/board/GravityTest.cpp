@@ -247,6 +247,35 @@ TEST_F(FallRulesTest, AHoleTakesTheFirstPieceAboveThatMayFallAndPass) {
     EXPECT_EQ(at(2, 4), before[2][2]) << "a piece falls as far as it can: row 2 fills row 4, not row 3";
 }
 
+// Holes stacked in one column, each filled from the first piece above that may come: a
+// scan that moved nothing stands for the holes above its own up to what held it, and for
+// no hole when it passed a roped piece. Column 2: holes in rows 4 and 6 to 8 under a
+// piece still moving on row 5: rows 6 to 8 stay empty, row 4 takes the piece of row 3.
+// Column 3: holes in rows 4 to 6, an empty roped cell on row 5: row 6 takes nothing (every
+// piece above has the rope between), row 5 the piece of row 3, row 4 the one of row 2.
+TEST_F(FallRulesTest, StackedHolesEachTakeTheFirstPieceThatMayComeDown) {
+    auto f = gametest::stripedField();
+    auto rope = gametest::emptyRows();
+    for (int r : {4, 6, 7, 8}) f[static_cast<size_t>(r)][2] = '.';
+    for (int r = 4; r <= 6; ++r) f[static_cast<size_t>(r)][3] = '.';
+    rope[5][3] = 'p';
+    LevelPlan s = plan(f);
+    s.layers["rope"] = rope;
+    ASSERT_TRUE(build(s, "built"));
+    Jewel* moving = at(2, 5);
+    moving->dropPath.push_back(GameScene::getPosition(2, 5));
+    const auto two = snapshot(2), three = snapshot(3);
+    game->sortJewelByCol(2);
+    game->sortJewelByCol(3);
+    for (int r = 6; r <= 8; ++r) EXPECT_EQ(game->getMapJewel(2, r), 0) << "column 2 row " << r;
+    EXPECT_EQ(at(2, 5), moving);
+    EXPECT_EQ(at(2, 4), two[3]);
+    EXPECT_EQ(game->getMapJewel(3, 6), 0);
+    EXPECT_EQ(at(3, 5), three[3]);
+    EXPECT_EQ(at(3, 4), three[2]);
+    moving->dropPath.clear();
+}
+
 TEST_F(FallRulesTest, RocksFallExceptOnMineralLevels) {
     for (const char* type : {"mineral", "clear_jewel"}) {
         SCOPED_TRACE(type);
