@@ -172,6 +172,8 @@ public:
     std::vector<Jewel*> collectJewelByCol(Jewel* jewel) const;
     std::vector<Jewel*> collectAllJewelRow() const;
     std::vector<Jewel*> collectAllJewelCol() const;
+    // Both of the above, the field read once.
+    void collectAllRuns(std::vector<Jewel*>& columns, std::vector<Jewel*>& rows) const;
     bool hasCollectAllJewel() const;
     bool checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;
     bool checkSwapCol(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;

@@ -102,10 +102,14 @@ struct LineCells {
 // cell-by-cell walk.
 bool readLineCells(const GameScene& scene, LineCells& out) {
     std::fill(std::begin(out.code), std::end(out.code), -1);
+    // The cells of column 0, whose copies run on column by column.
+    const BoardModel::ColumnCells cells = scene.board.columnCells(0);
     for (int c = 1; c <= 8; ++c) {
-        const BoardModel::ColumnCells col = scene.board.columnCells(c);
+        const int* jewel = cells.jewel + c * GameScene::ROWS;
+        const int* ice = cells.ice + c * GameScene::ROWS;
+        const int* bar = cells.bar + c * GameScene::ROWS;
         for (int r = 1; r <= 9; ++r) {
-            if (!col.jewel[r] || col.ice[r] || col.bar[r]) continue;
+            if (!jewel[r] || ice[r] || bar[r]) continue;
             const Jewel* j = scene.board.jewelGrid[c][r];
             if (!j || !kinds::isJewelKind(j->kind) || j->isMarked()) continue;
             if (j->col != c || j->row != r || j->kind < 0) return false;
@@ -133,6 +137,7 @@ std::vector<Jewel*> runsOf(const GameScene& scene, const LineCells& cells) {
             int n = 0;
             while (cells.code[i + (n + 1) * Step] == follower) ++n;
             if (n < 2) continue;
+            if (out.empty()) out.reserve(4 * (n + 1));  // a collect pass holds a few runs
             for (int x = 0; x <= n; ++x) out.push_back(grid[i + x * Step]);
             at += n;
         }
@@ -141,6 +146,16 @@ std::vector<Jewel*> runsOf(const GameScene& scene, const LineCells& cells) {
 }
 
 }  // namespace
+
+void GameScene::collectAllRuns(std::vector<Jewel*>& columns, std::vector<Jewel*>& rows) const {
+    if (LineCells cells; readLineCells(*this, cells)) {
+        columns = runsOf<1>(*this, cells);
+        rows = runsOf<ROWS>(*this, cells);
+        return;
+    }
+    columns = collectAllJewelCol();
+    rows = collectAllJewelRow();
+}
 
 std::vector<Jewel*> GameScene::collectAllJewelRow() const {
     if (LineCells cells; readLineCells(*this, cells)) return runsOf<ROWS>(*this, cells);

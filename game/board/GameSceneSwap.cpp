@@ -272,8 +272,8 @@ void GameScene::collectGroups(const std::vector<Jewel*>& list, bool vertical) {
 
 void GameScene::collectAllJewel() {
     log(" Collect All");
-    std::vector<Jewel*> v = collectAllJewelCol();
-    std::vector<Jewel*> h = collectAllJewelRow();
+    std::vector<Jewel*> v, h;
+    collectAllRuns(v, h);
     markCrossings(v, h);
     collectGroups(v, true);
     collectGroups(h, false);

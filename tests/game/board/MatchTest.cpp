@@ -72,11 +72,20 @@ TEST_F(MatchTest, TheWholeBoardScansFindTheSameRunsEitherWay) {
     const std::string rows = cells(game->collectAllJewelRow()), cols = cells(game->collectAllJewelCol());
     EXPECT_EQ(rows, "1,2 2,2 3,2 4,2 1,7 2,7 3,7");
     EXPECT_EQ(cols, "6,6 6,7 6,8 6,9");
+    // The collect pass asks for both at once.
+    auto both = [this](const std::string& r, const std::string& c) {
+        std::vector<Jewel*> v, h;
+        game->collectAllRuns(v, h);
+        EXPECT_EQ(cells(h), r);
+        EXPECT_EQ(cells(v), c);
+    };
+    both(rows, cols);
     // A piece away from every run, its fields set elsewhere: the long way, the same answer.
     Jewel* off = at(1, 5);
     off->row = 3;
     EXPECT_EQ(cells(game->collectAllJewelRow()), rows);
     EXPECT_EQ(cells(game->collectAllJewelCol()), cols);
+    both(rows, cols);
     off->row = 5;
 }
 
