@@ -185,13 +185,15 @@ bool BoardModel::hasEmptySlot() const { return emptySlotColumns() != 0; }
 
 bool BoardModel::hasPush() const {
     syncCells();
-    for (int c = 1; c <= 8; ++c)
+    for (int c = 1; c <= 8; ++c) {
+        const auto& centres = kCellCentres[static_cast<size_t>(c)];
         for (int r = 1; r <= 9; ++r) {
             const Jewel* j = jewelGrid[c][r];
             if (!cells_[CELLS_JEWEL][c][r] || !j || !kinds::isJewelKind(j->kind)) continue;
-            if (!(j->getPosition() == GameScene::getPosition(c, r)) || j->getActionByTag(GameScene::TAG_MOVE_ACTION))
+            if (!(j->getPosition() == centres[static_cast<size_t>(r)]) || j->getActionByTag(GameScene::TAG_MOVE_ACTION))
                 return true;
         }
+    }
     return false;
 }
 
@@ -207,15 +209,36 @@ bool BoardModel::hasCollectWaiting() const {
     // Ice and bars keep a piece out of every line; a level without either layer has none.
     const int* ice = cellsZero_[CELLS_ICE] ? nullptr : &cells_[CELLS_ICE][0][0];
     const int* bar = cellsZero_[CELLS_BAR] ? nullptr : &cells_[CELLS_BAR][0][0];
-    for (int c = 1; c <= 8; ++c)
+    for (int c = 1; c <= 8; ++c) {
+        const int* tiles = cells_[CELLS_JEWEL][c];
+        const Jewel* const* pieces = jewelGrid[c];
+        int* line = kind + c * ROWS;
         for (int r = 1; r <= 9; ++r) {
-            if (!cells_[CELLS_JEWEL][c][r]) continue;
-            const Jewel* j = jewelGrid[c][r];
-            if (!j || !kinds::isJewelKind(j->kind)) continue;
+            const Jewel* j = tiles[r] ? pieces[r] : nullptr;
+            if (!j) continue;
+            const int k = j->kind;
+            if (!kinds::isJewelKind(k)) continue;
             if (j->isMarked()) return true;
-            const int i = c * ROWS + r;
-            if ((!ice || !ice[i]) && (!bar || !bar[i])) kind[i] = j->kind;
+            line[r] = k;
         }
+    }
+    // Then the cells under ice or a bar go back to -1, a span of whole groups at a time
+    // (every playable cell lies in it; the others hold -1 already).
+    if (ice || bar) {
+#if defined(__SSE2__)
+        for (int i = kSpanBegin; i < kSpanEnd; i += 4) {
+            __m128i x = _mm_setzero_si128();
+            if (ice) x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ice + i));
+            if (bar) x = _mm_or_si128(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bar + i)));
+            const __m128i blocked = _mm_andnot_si128(_mm_cmpeq_epi32(x, _mm_setzero_si128()), _mm_set1_epi32(-1));
+            __m128i* at = reinterpret_cast<__m128i*>(kind + i);
+            _mm_store_si128(at, _mm_or_si128(_mm_load_si128(at), blocked));
+        }
+#else
+        for (int i = kSpanBegin; i < kSpanEnd; ++i)
+            if ((ice && ice[i]) || (bar && bar[i])) kind[i] = -1;
+#endif
+    }
     // A run of three of one kind (not the colour bomb, which never makes one; no negative
     // kind, which counts as no piece) down a column (step 1) or along a row (step ROWS),
     // from every cell of the field.

@@ -124,7 +124,7 @@ public:
     void initLevel();
     Jewel* getJewel(int c, int r) const { return board.getJewel(c, r); }
     void setJewel(int c, int r, Jewel* jewel) { board.setJewel(c, r, jewel); }
-    static engine::Vec2 getPosition(int c, int r) { return {CELL * c, -CELL * r}; }
+    static constexpr engine::Vec2 getPosition(int c, int r) { return {CELL * c, -CELL * r}; }
     int getMapJewel(int c, int r) const { return board.getMapJewel(c, r); }
     void setTileIDJewel(int id, engine::Vec2 cell);
     int getMapGen(int c, int r) const { return board.getMapGen(c, r); }
@@ -172,6 +172,8 @@ public:
     std::vector<Jewel*> collectJewelByCol(Jewel* jewel) const;
     std::vector<Jewel*> collectAllJewelRow() const;
     std::vector<Jewel*> collectAllJewelCol() const;
+    // Both of the above, the field read once.
+    void collectAllRuns(std::vector<Jewel*>& columns, std::vector<Jewel*>& rows) const;
     bool hasCollectAllJewel() const;
     bool checkSwapRow(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;
     bool checkSwapCol(Jewel* jewel, int c, int r, std::vector<Jewel*>& list) const;
@@ -373,9 +375,11 @@ private:
     void placePieces();
     void addBoardBacking();
     void detachOverlayLayers();
-    bool scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r);
+    bool scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r, int* stop = nullptr);
     bool waitJewelDrop(const BoardModel::ColumnCells& col, int c, int r) const;
-    bool reSortColumn(int c, int t, bool& preferLeft);
+    // `waits`: whether the slot waits for a piece from straight above (waitJewelDrop), once
+    // asked (an empty slot always is).
+    bool reSortColumn(int c, int t, bool& preferLeft, bool& waits);
     Jewel* reSortCandidate(int c, int s, bool preferLeft, bool& fromLeft) const;
     // New pieces for the columns whose bit is set (at least every column with an empty
     // slot, as BoardModel::emptySlotColumns gives them); answers the columns still with one.
@@ -418,3 +422,13 @@ private:
     // one of its amount, sharing its picture, or like the first. At most kPointLabelCache.
     std::vector<std::pair<int, engine::RefPtr<engine::Node>>> pointLabelModels;
 };
+
+// GameScene::getPosition of every cell, [c][r], for the scans that compare each piece with
+// its cell's centre on every idle frame.
+inline constexpr auto kCellCentres = [] {
+    std::array<std::array<engine::Vec2, GameScene::ROWS>, GameScene::COLS> at{};
+    for (int c = 0; c < GameScene::COLS; ++c)
+        for (int r = 0; r < GameScene::ROWS; ++r)
+            at[static_cast<size_t>(c)][static_cast<size_t>(r)] = GameScene::getPosition(c, r);
+    return at;
+}();

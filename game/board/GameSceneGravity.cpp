@@ -12,11 +12,13 @@
 
 #include "engine/action/ActionCallFunc.h"
 #include "engine/action/ActionEase.h"
+#include "engine/action/ActionTime.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Log.h"
 #include "engine/text/LabelTTF.h"
 #include "game/app/MusicManager.h"
+#include "game/board/FloatMemo.h"
 #include "game/board/GameScene.h"
 
 using namespace engine;
@@ -74,19 +76,33 @@ inline bool canDrop(const BoardModel& board, const BoardModel::ColumnCells& col,
 
 // Fills the hole (c, r) from straight above; true when a piece was moved into it. `col` is
 // column c (the walks below read one column many times, so straight from its cells).
-bool GameScene::scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r) {
+// `stop`, when given, tells where a scan that moved nothing ended: the row that held it up
+// (-1: the top), or ROWS when it passed over a roped piece.
+bool GameScene::scanColumnAbove(const BoardModel::ColumnCells& col, int c, int r, int* stop) {
+    int held = -1;
     for (int k = r - 1; k >= 0; --k) {
-        if (col.ice[k] || col.bar[k] || col.monster[k]) return false;  // no piece passes
+        if (col.ice[k] || col.bar[k] || col.monster[k]) {  // no piece passes
+            held = k;
+            break;
+        }
         if (!col.jewel[k]) continue;
         Jewel* j = board.jewelGrid[c][k];
         if (!j) continue;
-        if (inMotion(j) || !canDrop(board, col, c, k)) return false;
+        if (inMotion(j) || !canDrop(board, col, c, k)) {
+            held = k;
+            break;
+        }
         bool roped = false;
         for (int m = k + 1; m < r && !roped; ++m) roped = col.rope[m] != 0;
-        if (roped) continue;
+        if (roped) {
+            if (stop) *stop = ROWS;  // a hole nearer the piece may not have the rope between
+            stop = nullptr;
+            continue;
+        }
         switchJewel(j, c, r);
         return true;
     }
+    if (stop) *stop = held;
     return false;
 }
 
@@ -95,9 +111,16 @@ void GameScene::sortJewelByCol(int c) {
     const BoardModel::ColumnCells col = board.columnCells(c);
     Jewel* moved[ROWS];
     int count = 0;
+    // A scan from a hole that moved nothing passed only cells without a piece on its way up
+    // to what held it: a hole above this one, below that, would find the same and is not
+    // scanned again (nothing changed meanwhile).
+    int stop = ROWS;
     for (int r = ROWS - 1; r >= 0; --r) {
-        if (!isPlayableCell(c, r) || !emptySlot(col, r)) continue;
-        if (scanColumnAbove(col, c, r)) moved[count++] = board.jewelGrid[c][r];
+        if (!isPlayableCell(c, r) || !emptySlot(col, r) || r > stop) continue;
+        if (scanColumnAbove(col, c, r, &stop)) {
+            moved[count++] = board.jewelGrid[c][r];
+            stop = ROWS;
+        }
     }
     for (int i = 0; i < count; ++i)
         if (!moved[i]->isMarked()) genMoveJewelNextStep(moved[i]);
@@ -139,10 +162,12 @@ Jewel* GameScene::reSortCandidate(int c, int s, bool left, bool& fromLeft) const
 
 // One diagonal slide into (c, t); false when the cell does not qualify or has no
 // candidate (the caller then tries the next row), true when the column is done.
-bool GameScene::reSortColumn(int c, int t, bool& left) {
+bool GameScene::reSortColumn(int c, int t, bool& left, bool& waits) {
     if (!isPlayableCell(c, t)) return false;
     const BoardModel::ColumnCells col = board.columnCells(c);
-    if (!emptySlot(col, t) || waitJewelDrop(col, c, t) || col.gen[t]) return false;
+    if (!emptySlot(col, t)) return false;
+    waits = waitJewelDrop(col, c, t);
+    if (waits || col.gen[t]) return false;
     int s = t - 1;
     bool fromLeft = false;
     Jewel* cand = reSortCandidate(c, s, left, fromLeft);
@@ -179,11 +204,27 @@ void GameScene::reSortColumns(unsigned columns) {
     for (int c = 1; c <= 8; ++c) {
         if (!(columns & (1u << c))) continue;
         const BoardModel::ColumnCells col = board.columnCells(c);
-        for (int t = 9; t >= 1; --t)
-            if (emptySlot(col, t) && reSortColumn(c, t, cycle.preferLeft)) {
+        // An empty slot right above one that waits for a piece from straight above waits
+        // too unless that one is an entry cell (waitJewelDrop walks on up through it), and
+        // a slot that waits takes no slide: a stack of holes under a falling piece is
+        // judged by its lowest one.
+        bool waits = false;
+        for (int t = 9; t >= 1; --t) {
+            if (!emptySlot(col, t)) {
+                waits = false;
+                continue;
+            }
+            if (waits) {
+                waits = !col.gen[t];
+                continue;
+            }
+            bool waited = false;
+            if (reSortColumn(c, t, cycle.preferLeft, waited)) {
                 columns |= 1u << (c + 1);
                 break;
             }
+            waits = waited && !col.gen[t];
+        }
     }
 }
 
@@ -280,9 +321,109 @@ void appendFall(GameScene* scene, Jewel* jewel, bool quiet, std::vector<FiniteTi
     jewel->dropPath.clear();
 }
 
-// The list startPendingFalls builds each fall in: a fall starts on nearly every step of a
-// cascade, and the list is copied into its sequence.
+// The list startPendingFalls builds a long fall in (see FallAlong), copied into its sequence.
 std::vector<FiniteTimeAction*> spareSteps;
+
+// A piece's fall along its path in one action. A cascade sets a piece falling on nearly
+// every step, so this does what appendFall's sequence does (per cell of the path a call
+// that refills the board and an eased move there; then the landing sound unless quiet, the
+// end-of-step call and the busy count given back) in one object stepped once a frame, with
+// the sequence's arithmetic step for step: every frame's position, and the frame and order
+// of every call, are the chain's.
+class FallAlong : public ActionInterval {
+public:
+    // Longer paths (rare: a long slide) take the chain.
+    static constexpr size_t kMaxLegs = 8;
+    static constexpr float kRate = 1.5f;
+
+    static FallAlong* create(GameScene* scene, Jewel* jewel, bool quiet) {
+        return createAutoreleased<FallAlong>(scene, jewel, quiet);
+    }
+    bool init(GameScene* scene, Jewel* jewel, bool quiet) {
+        scene_ = scene;
+        jewel_ = jewel;
+        quiet_ = quiet;
+        // The sequence's part ends, summed in its order (a call lasts 0 s).
+        float end = 0;
+        Vec2 p = jewel->getPosition();
+        for (Vec2 q : jewel->dropPath) {
+            const float d = 0.17f + 0.07f * p.distance(q) / GameScene::CELL;
+            end += actiontime::nonNegative(d);
+            legs_[legCount_++] = Leg{q, end};
+            p = q;
+        }
+        parts_ = 2 * legCount_ + (quiet ? 2 : 3);
+        return initWithDuration(end);
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        current_ = 0;
+        running_ = false;
+    }
+    void update(float t) override {
+        using namespace actiontime;
+        const float now = secondsAt(t, duration_);
+        // The usual frame: the move under way goes on.
+        if (running_ && !reached(now, runEnd_)) {
+            const float u = partProgress(now, runBegin_, runEnd_ - runBegin_);
+            if (current_ % 2 == 1 && current_ < 2 * legCount_) move(legs_[current_ / 2].to, u);
+            else runPart(current_, u);
+            return;
+        }
+        while (current_ < parts_) {
+            if (!running_) {
+                if (current_ % 2 == 1 && current_ < 2 * legCount_) from_ = target_->getPosition();
+                running_ = true;
+                runBegin_ = current_ ? partEnd(current_ - 1) : 0;
+                runEnd_ = partEnd(current_);
+            }
+            const float begin = runBegin_, end = runEnd_;
+            const bool ends = reached(now, end);
+            runPart(current_, ends ? 1 : partProgress(now, begin, end - begin));
+            if (!target_ || !ends) return;  // stopped from inside, or the move goes on
+            running_ = false;
+            ++current_;
+        }
+    }
+
+private:
+    static float eased(float u) { return std::pow(u, kRate); }
+
+    struct Leg {
+        Vec2 to;
+        float end = 0;  // seconds from the start
+    };
+    // Parts 2i and 2i + 1 are leg i's call and move; the calls at the end follow.
+    float partEnd(size_t part) const {
+        if (part < 2 * legCount_) return part % 2 ? legs_[part / 2].end : part ? legs_[part / 2 - 1].end : 0;
+        return legs_[legCount_ - 1].end;
+    }
+    // The eased move: its ends pinned, then a "to" move's blend, which lands exactly.
+    [[gnu::always_inline]] void move(Vec2 to, float u) {
+        const float e = u <= 0 ? 0 : u >= 1 ? 1 : FloatMemo<eased>::of(u);
+        target_->setPosition(e == 1 ? to : from_ + (to - from_) * e);
+    }
+    void runPart(size_t part, float u) {
+        if (part < 2 * legCount_) {
+            if (part % 2 == 0) return scene_->jewelMoveStart(jewel_);
+            return move(legs_[part / 2].to, u);
+        }
+        size_t tail = part - 2 * legCount_;
+        if (quiet_) ++tail;
+        if (tail == 0) scene_->playDropSound();
+        else if (tail == 1) scene_->moveJewelEndStep(jewel_);
+        else scene_->unlockUpdate();
+    }
+
+    GameScene* scene_ = nullptr;
+    Jewel* jewel_ = nullptr;
+    bool quiet_ = false;
+    Leg legs_[kMaxLegs];
+    size_t legCount_ = 0, parts_ = 0, current_ = 0;
+    bool running_ = false;
+    float runBegin_ = 0, runEnd_ = 0;
+    Vec2 from_;
+};
 
 }  // namespace
 
@@ -317,6 +458,16 @@ void GameScene::startPendingFalls() {
             // A piece without a path is at rest or already under way: nothing new to animate.
             if (!j || j->dropPath.empty()) continue;
             if (!getMapJewel(c, r) || j->isMarked() || j->getPosition() == getPosition(c, r)) continue;
+            if (j->dropPath.size() <= FallAlong::kMaxLegs) {
+                // As appendFall: the busy count is taken before the fall is made.
+                setLockUpdate();
+                Action* fall = FallAlong::create(this, j, quiet);
+                j->dropPath.clear();
+                fall->setTag(TAG_MOVE_ACTION);
+                j->runAction(fall);
+                quiet = true;
+                continue;
+            }
             // Taken out while in use, so a call from inside the loop gets a list of its own.
             std::vector<FiniteTimeAction*> steps = std::move(spareSteps);
             steps.clear();

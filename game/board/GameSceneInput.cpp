@@ -94,7 +94,7 @@ void GameScene::unlockTouch() {
                 continue;
             }
             Jewel* j = board.jewelGrid[c][r];
-            if (j && !j->isMarked() && !(j->getPosition() == getPosition(c, r))) {
+            if (j && !j->isMarked() && !(j->getPosition() == kCellCentres[static_cast<size_t>(c)][static_cast<size_t>(r)])) {
                 cycle.boardMoving = true;
                 return;
             }

@@ -3,7 +3,9 @@
 // Watch out: result order matters (specials are placed by list position), and a run in a
 // piece's row or column counts for that piece even when the piece is not in it.
 // hasCollectAllJewel runs on every idle frame, so it answers without building lists.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "game/board/GameScene.h"
 
@@ -85,7 +87,78 @@ std::vector<Jewel*> GameScene::collectJewelByCol(Jewel* jewel) const {
     return out;
 }
 
+namespace {
+
+// What the line scans read of each cell, at its flat [c][r] index: -1 without a
+// collectable piece (isJewelCanCollect), else twice its kind, plus one for a colour bomb,
+// which only ever starts a run. Read once per scan instead of cell by cell for every piece
+// a run is tried from; the border cells hold -1, so a run stops at the field's edge.
+struct LineCells {
+    int code[GameScene::COLS * GameScene::ROWS];
+};
+
+// False when some collectable piece does not stand where its own col and row say (the
+// scans walk on from a piece's fields) or has a negative kind: such a board takes the
+// cell-by-cell walk.
+bool readLineCells(const GameScene& scene, LineCells& out) {
+    std::fill(std::begin(out.code), std::end(out.code), -1);
+    // The cells of column 0, whose copies run on column by column.
+    const BoardModel::ColumnCells cells = scene.board.columnCells(0);
+    for (int c = 1; c <= 8; ++c) {
+        const int* jewel = cells.jewel + c * GameScene::ROWS;
+        const int* ice = cells.ice + c * GameScene::ROWS;
+        const int* bar = cells.bar + c * GameScene::ROWS;
+        for (int r = 1; r <= 9; ++r) {
+            if (!jewel[r] || ice[r] || bar[r]) continue;
+            const Jewel* j = scene.board.jewelGrid[c][r];
+            if (!j || !kinds::isJewelKind(j->kind) || j->isMarked()) continue;
+            if (j->col != c || j->row != r || j->kind < 0) return false;
+            out.code[c * GameScene::ROWS + r] = 2 * j->kind + (j->style == PieceStyle::ColourBomb);
+        }
+    }
+    return true;
+}
+
+// Every run of three or more down the columns (Step 1) or along the rows (Step ROWS), in
+// the order of collectAllJewelCol and collectAllJewelRow: a collectable piece and the
+// pieces after it of its kind that are no colour bombs, the scan going on after the run.
+template <int Step>
+std::vector<Jewel*> runsOf(const GameScene& scene, const LineCells& cells) {
+    constexpr int ROWS = GameScene::ROWS;
+    constexpr bool down = Step == 1;
+    std::vector<Jewel*> out;
+    Jewel* const* grid = &scene.board.jewelGrid[0][0];
+    for (int line = 1; line <= (down ? 8 : 9); ++line) {
+        for (int at = 1; at <= (down ? 9 : 8); ++at) {
+            const int i = down ? line * ROWS + at : at * ROWS + line;
+            const int code = cells.code[i];
+            if (code < 0) continue;
+            const int follower = code & ~1;
+            int n = 0;
+            while (cells.code[i + (n + 1) * Step] == follower) ++n;
+            if (n < 2) continue;
+            if (out.empty()) out.reserve(4 * (n + 1));  // a collect pass holds a few runs
+            for (int x = 0; x <= n; ++x) out.push_back(grid[i + x * Step]);
+            at += n;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void GameScene::collectAllRuns(std::vector<Jewel*>& columns, std::vector<Jewel*>& rows) const {
+    if (LineCells cells; readLineCells(*this, cells)) {
+        columns = runsOf<1>(*this, cells);
+        rows = runsOf<ROWS>(*this, cells);
+        return;
+    }
+    columns = collectAllJewelCol();
+    rows = collectAllJewelRow();
+}
+
 std::vector<Jewel*> GameScene::collectAllJewelRow() const {
+    if (LineCells cells; readLineCells(*this, cells)) return runsOf<ROWS>(*this, cells);
     std::vector<Jewel*> out;
     for (int r = 0; r < ROWS; ++r) {
         for (int c = 0; c < COLS; ++c) {
@@ -103,6 +176,7 @@ std::vector<Jewel*> GameScene::collectAllJewelRow() const {
 }
 
 std::vector<Jewel*> GameScene::collectAllJewelCol() const {
+    if (LineCells cells; readLineCells(*this, cells)) return runsOf<1>(*this, cells);
     std::vector<Jewel*> out;
     for (int c = 0; c < COLS; ++c) {
         for (int r = 0; r < ROWS; ++r) {

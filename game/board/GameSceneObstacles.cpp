@@ -80,6 +80,32 @@ Sprite* GameScene::createAnimateSprite(Texture2D* texture, int frames, float del
 int GameScene::clearEffect(Vec2 cell, Vec2 origin, int kind) {
     const int c = static_cast<int>(cell.x), r = static_cast<int>(cell.y);
     const bool own = cell == origin;
+    // A rock takes the hit where no obstacle did.
+    auto hitRock = [&] {
+        Jewel* rock = getJewel(c, r);
+        if (!rock || !getMapJewel(c, r) || rock->kind != Jewel::KIND_ROCK || rock->isMarked()) return false;
+        if (rock->rockLevel > 1) {
+            downLevelRock(rock);
+            return true;
+        }
+        if (isJewelExist(c, r)) {
+            rock->collectState = Jewel::COLLECT_MARKED;
+            setTileIDJewel(0, cell);
+            runEffectJewel(rock);
+            // Only rocks broken by their neighbours count toward the goal; effects that
+            // sweep rocks away do not.
+            if (gameData->type == GameType::Mineral && status.rockLeft > 0) --status.rockLeft;
+        }
+        return true;
+    };
+    // Nearly every hit lands where no obstacle is (an effect hits each cell it clears and
+    // its four neighbours): of the steps below only the letter and a rock can then act, and
+    // the letter leaves every layer as it was.
+    if (!getMapIce(c, r) && !getMapMonster(c, r) &&
+        (!own || (!getMapRope(c, r) && !getMapBalloon(c, r) && !getMapJelly(c, r)))) {
+        if (own) clearWord(c, r);
+        return hitRock() ? 1 : 0;
+    }
     int took = clearIce(c, r);
     if (!took && own) {
         clearWord(c, r);
@@ -90,22 +116,7 @@ int GameScene::clearEffect(Vec2 cell, Vec2 origin, int kind) {
     if (own && clearRope(c, r)) return 1;
     // Asked a second time on purpose: thick ice loses two levels to one hit.
     if (clearIce(c, r)) return 1;
-    Jewel* rock = getJewel(c, r);
-    if (rock && getMapJewel(c, r) && rock->kind == Jewel::KIND_ROCK && !rock->isMarked()) {
-        if (rock->rockLevel > 1) {
-            downLevelRock(rock);
-            return 1;
-        }
-        if (isJewelExist(c, r)) {
-            rock->collectState = Jewel::COLLECT_MARKED;
-            setTileIDJewel(0, cell);
-            runEffectJewel(rock);
-            // Only rocks broken by their neighbours count toward the goal; effects that
-            // sweep rocks away do not.
-            if (gameData->type == GameType::Mineral && status.rockLeft > 0) --status.rockLeft;
-        }
-        return 1;
-    }
+    if (hitRock()) return 1;
     if (!own) return took;
     return clearJelly(c, r) | took;
 }

@@ -25,6 +25,7 @@
 #include "engine/text/LabelTTF.h"
 #include "game/app/Globals.h"
 #include "game/app/MusicManager.h"
+#include "game/board/FloatMemo.h"
 #include "game/board/GameScene.h"
 #include "game/level/Target.h"
 
@@ -271,8 +272,8 @@ void GameScene::collectGroups(const std::vector<Jewel*>& list, bool vertical) {
 
 void GameScene::collectAllJewel() {
     log(" Collect All");
-    std::vector<Jewel*> v = collectAllJewelCol();
-    std::vector<Jewel*> h = collectAllJewelRow();
+    std::vector<Jewel*> v, h;
+    collectAllRuns(v, h);
     markCrossings(v, h);
     collectGroups(v, true);
     collectGroups(h, false);
@@ -329,7 +330,8 @@ public:
         static_assert(kSeconds == 1.0f);
         const float now = secondsAt(t, kSeconds);
         const bool ends = reached(now, kSeconds);
-        const float u = ends ? 1 : partProgress(now, 0, kSeconds);
+        // partProgress(now, 0, kSeconds) is `now` itself: clamped already, less 0 and over 1.
+        const float u = ends ? 1 : now;
         if (!running_) {
             // Where and how opaque the label is when its first frame comes, as the fade
             // and the move take it when the sequence starts them.
@@ -339,12 +341,13 @@ public:
         }
         // The fade, then the eased move.
         target_->setOpacity(u == 1 ? 0 : opacity(fromOpacity_ + (0.0f - fromOpacity_) * u));
-        const float eased = u <= 0 ? 0 : u >= 1 ? 1 : std::sin(u * std::numbers::pi_v<float> / 2);
+        const float eased = u <= 0 ? 0 : u >= 1 ? 1 : FloatMemo<sine>::of(u * std::numbers::pi_v<float> / 2);
         target_->setPosition(from_ + Vec2(0, kRise) * eased);
         if (ends) scene_->pointLabelDone(label_, points_);
     }
 
 private:
+    static float sine(float x) { return std::sin(x); }
     static uint8_t opacity(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
     GameScene* scene_ = nullptr;

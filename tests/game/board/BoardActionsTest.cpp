@@ -2,9 +2,13 @@
 // stand for. A score pop-up: a sequence of a spawn (fade out, eased rise of 20 points, one
 // second) and a call that takes the label off the board; a label the cache hands out again
 // must look exactly like a new one. A collected piece's shrink: a sequence of a 0.2 s
-// scale to nothing, a call that gives back the busy count, and the piece's removal.
+// scale to nothing, a call that gives back the busy count, and the piece's removal. A
+// falling piece: a sequence of, per cell of its path, a call that refills the board and an
+// eased move there, then the landing sound (the first fall of a row only), the end-of-step
+// call and the busy count given back.
 #include "../GameTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/action/ActionCallFunc.h"
@@ -186,4 +190,79 @@ TEST_F(BoardActionsTest, ACollectedPieceShrinksAndLeavesOnTheFramesOfTheChain) {
     EXPECT_EQ(called, frame - 1);
     EXPECT_EQ(piece->getParent(), nullptr);
     EXPECT_EQ(view().lockCount(), locksBefore);
+}
+
+// Two pieces of one row falling along two-cell paths (one cell, then two), next to sprites
+// running the chain from the same places with calls that note their frame: the same
+// position bits on every frame, the landing sound for the first fall of the row only, the
+// end of step and the busy count on the frames of the chain's calls; then both rest home.
+TEST_F(BoardActionsTest, AFallingPieceMovesAndCallsOnTheFramesOfTheChain) {
+    using namespace engine;
+    ASSERT_TRUE(build(quietBoard()));
+    frames(5);
+    ASSERT_EQ(view().lockCount(), 0);
+    struct Fall {
+        RefPtr<Jewel> piece;
+        RefPtr<Sprite> chain;
+        int ended = -1, unlocked = -1, sounded = -1;
+    };
+    int frame = 0;
+    Fall falls[2];
+    const int cols[2] = {4, 3};  // the row is set moving from its right end: 4 plays the sound
+    for (int i = 0; i < 2; ++i) {
+        Fall& f = falls[i];
+        const int c = cols[i];
+        f.piece = RefPtr<Jewel>(at(c, 5));
+        f.piece->setPosition(GameScene::getPosition(c, 2));
+        f.piece->movedLastStep = false;
+        f.piece->dropPath.push_back(GameScene::getPosition(c, 3));
+        f.piece->dropPath.push_back(GameScene::getPosition(c, 5));
+        f.chain = RefPtr<Sprite>(Sprite::create());
+        f.chain->setPosition(GameScene::getPosition(c, 2));
+        game->board.boardLayer->addChild(f.chain.get(), 5);
+        std::vector<FiniteTimeAction*> steps;
+        Vec2 p = GameScene::getPosition(c, 2);
+        for (int r : {3, 5}) {
+            const Vec2 q = GameScene::getPosition(c, r);
+            steps.push_back(CallFunc::create([] {}));
+            steps.push_back(EaseIn::create(MoveTo::create(0.17f + 0.07f * p.distance(q) / GameScene::CELL, q), 1.5f));
+            p = q;
+        }
+        if (i == 0) steps.push_back(CallFunc::create([&f, &frame] { f.sounded = frame; }));
+        steps.push_back(CallFunc::create([&f, &frame] { f.ended = frame; }));
+        steps.push_back(CallFunc::create([&f, &frame] { f.unlocked = frame; }));
+        f.chain->runAction(Sequence::create(steps));
+    }
+    gametest::clearSounds();
+    game->pushJewel();
+    ASSERT_EQ(view().lockCount(), 2);
+    for (const Fall& f : falls) {
+        EXPECT_TRUE(f.piece->dropPath.empty());
+        EXPECT_NE(f.piece->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr);
+    }
+    for (; frame < 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        int held = 0;
+        bool chainsDone = true;
+        for (const Fall& f : falls) {
+            const Vec2 a = f.piece->getPosition(), b = f.chain->getPosition();
+            EXPECT_TRUE(sameBits(a.x, b.x) && sameBits(a.y, b.y)) << a.x << "," << a.y << " against " << b.x << "," << b.y;
+            EXPECT_EQ(f.piece->movedLastStep, f.ended >= 0);
+            held += f.unlocked < 0;
+            chainsDone = chainsDone && f.chain->numberOfRunningActions() == 0;
+        }
+        EXPECT_EQ(view().lockCount(), held);
+        const auto sounds = gametest::playedEffects();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "drop.mp3"), falls[0].sounded >= 0 ? 1 : 0);
+        if (chainsDone) break;
+        frames(1, frame % 5 == 2 ? 1.0f / 24 : 1.0f / 30);
+    }
+    for (const Fall& f : falls) {
+        ASSERT_GE(f.unlocked, 0) << "a chain never ended";
+        EXPECT_EQ(f.ended, f.unlocked);
+        EXPECT_EQ(f.piece->getActionByTag(GameScene::TAG_MOVE_ACTION), nullptr);
+        EXPECT_EQ(f.piece->getPosition(), GameScene::getPosition(f.piece->col, f.piece->row));
+    }
+    EXPECT_EQ(falls[0].sounded, falls[0].unlocked);
+    EXPECT_EQ(falls[1].sounded, -1);
 }

@@ -247,6 +247,35 @@ TEST_F(FallRulesTest, AHoleTakesTheFirstPieceAboveThatMayFallAndPass) {
     EXPECT_EQ(at(2, 4), before[2][2]) << "a piece falls as far as it can: row 2 fills row 4, not row 3";
 }
 
+// Holes stacked in one column, each filled from the first piece above that may come: a
+// scan that moved nothing stands for the holes above its own up to what held it, and for
+// no hole when it passed a roped piece. Column 2: holes in rows 4 and 6 to 8 under a
+// piece still moving on row 5: rows 6 to 8 stay empty, row 4 takes the piece of row 3.
+// Column 3: holes in rows 4 to 6, an empty roped cell on row 5: row 6 takes nothing (every
+// piece above has the rope between), row 5 the piece of row 3, row 4 the one of row 2.
+TEST_F(FallRulesTest, StackedHolesEachTakeTheFirstPieceThatMayComeDown) {
+    auto f = gametest::stripedField();
+    auto rope = gametest::emptyRows();
+    for (int r : {4, 6, 7, 8}) f[static_cast<size_t>(r)][2] = '.';
+    for (int r = 4; r <= 6; ++r) f[static_cast<size_t>(r)][3] = '.';
+    rope[5][3] = 'p';
+    LevelPlan s = plan(f);
+    s.layers["rope"] = rope;
+    ASSERT_TRUE(build(s, "built"));
+    Jewel* moving = at(2, 5);
+    moving->dropPath.push_back(GameScene::getPosition(2, 5));
+    const auto two = snapshot(2), three = snapshot(3);
+    game->sortJewelByCol(2);
+    game->sortJewelByCol(3);
+    for (int r = 6; r <= 8; ++r) EXPECT_EQ(game->getMapJewel(2, r), 0) << "column 2 row " << r;
+    EXPECT_EQ(at(2, 5), moving);
+    EXPECT_EQ(at(2, 4), two[3]);
+    EXPECT_EQ(game->getMapJewel(3, 6), 0);
+    EXPECT_EQ(at(3, 5), three[3]);
+    EXPECT_EQ(at(3, 4), three[2]);
+    moving->dropPath.clear();
+}
+
 TEST_F(FallRulesTest, RocksFallExceptOnMineralLevels) {
     for (const char* type : {"mineral", "clear_jewel"}) {
         SCOPED_TRACE(type);
@@ -367,6 +396,35 @@ TEST_F(FallRulesTest, ASlideWaitsForAPieceFallingInTheColumnAboveIt) {
 }
 
 // Each column has its own entry cell and obstacle; which cells get a new piece.
+// A stack of holes is judged from its lowest hole up: a hole waits for what its lower
+// neighbour waits for unless that one is an entry cell. Column 4: holes in rows 6 to 8
+// with an entry cell at row 7 and a bar at row 5; row 8 waits (the entry above it), row 7
+// is the entry, and row 6, which nothing above can reach, takes a slide. Column 2: holes in
+// rows 6 to 8 under a piece that may fall: none of them takes a slide.
+TEST_F(FallRulesTest, AStackOfHolesWaitsFromItsLowestHoleUpToAnEntryCell) {
+    auto f = gametest::stripedField();
+    auto gen = gametest::emptyRows(), bar = gen;
+    for (int r = 6; r <= 8; ++r) f[static_cast<size_t>(r)][4] = f[static_cast<size_t>(r)][2] = '.';
+    gen[7][4] = 'g';
+    f[5][4] = '.';
+    bar[5][4] = 'b';
+    LevelPlan s = plan(f);
+    s.layers["gen"] = gen;
+    s.layers["map"] = bar;
+    ASSERT_TRUE(build(s, "built"));
+    EXPECT_TRUE(game->waitJewelDrop(4, 8));
+    EXPECT_FALSE(game->waitJewelDrop(4, 6));
+    Jewel* left = at(3, 5);
+    Jewel* right = at(5, 5);
+    const auto column2 = snapshot(2);
+    game->reSort();
+    EXPECT_TRUE(at(4, 6) == left || at(4, 6) == right) << "row 6 of column 4 took no slide";
+    EXPECT_NE(game->getMapJewel(4, 6), 0);
+    EXPECT_EQ(game->getMapJewel(4, 7), 0);
+    EXPECT_EQ(game->getMapJewel(4, 8), 0);
+    EXPECT_EQ(snapshot(2), column2) << "a hole under a piece that may fall took a slide";
+}
+
 TEST_F(FallRulesTest, NewPiecesComeOnlyFromAnOpenEntryCellAtOrAboveTheHole) {
     auto f = gametest::stripedField();
     auto gen = gametest::emptyRows(), rope = gen, bar = gen;

@@ -49,6 +49,46 @@ TEST_F(MatchTest, RunsOfAPieceAreFoundInItsRowAndColumn) {
     EXPECT_TRUE(game->hasCollectAllJewel());
 }
 
+// The whole-board scans read the field once and walk runs from cells; a piece whose own
+// col and row are not its cell sends them the long way, from the pieces' fields. Both ways
+// find the same runs in the same order on the same board: what a colour bomb, a marked
+// piece and ice do to a run, rows and columns alike, the scan going on after each run.
+TEST_F(MatchTest, TheWholeBoardScansFindTheSameRunsEitherWay) {
+    LevelPlan s;
+    auto f = gametest::quietField();
+    put(f, 1, 2, "1111c");  // a run of four, the bomb after it not in it
+    put(f, 2, 4, "c11");    // a bomb starts no run of another kind
+    put(f, 1, 7, "222522");  // two pairs: no run; the 5 is marked below
+    for (int r = 4; r <= 8; ++r) f[static_cast<size_t>(r)][8] = '4';  // a column of five, iced in the middle
+    for (int r = 6; r <= 9; ++r) f[static_cast<size_t>(r)][6] = '5';
+    s.layers["jewel"] = f;
+    s.layers["gen"] = gametest::emptyRows();
+    auto ice = gametest::emptyRows();
+    ice[6][8] = 'i';
+    s.layers["ice"] = ice;
+    ASSERT_TRUE(build(s, "built")) << "level not built";
+    at(4, 7)->kind = 2;
+    at(4, 7)->collectState = Jewel::COLLECT_MARKED;  // 2 2 2 (marked 2) 2 2: one run of three
+    const std::string rows = cells(game->collectAllJewelRow()), cols = cells(game->collectAllJewelCol());
+    EXPECT_EQ(rows, "1,2 2,2 3,2 4,2 1,7 2,7 3,7");
+    EXPECT_EQ(cols, "6,6 6,7 6,8 6,9");
+    // The collect pass asks for both at once.
+    auto both = [this](const std::string& r, const std::string& c) {
+        std::vector<Jewel*> v, h;
+        game->collectAllRuns(v, h);
+        EXPECT_EQ(cells(h), r);
+        EXPECT_EQ(cells(v), c);
+    };
+    both(rows, cols);
+    // A piece away from every run, its fields set elsewhere: the long way, the same answer.
+    Jewel* off = at(1, 5);
+    off->row = 3;
+    EXPECT_EQ(cells(game->collectAllJewelRow()), rows);
+    EXPECT_EQ(cells(game->collectAllJewelCol()), cols);
+    both(rows, cols);
+    off->row = 5;
+}
+
 TEST_F(MatchTest, WaitingWorkIsAMarkedPieceOrARun) {
     LevelPlan s;
     s.layers["jewel"] = gametest::quietField();
