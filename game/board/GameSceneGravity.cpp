@@ -387,7 +387,9 @@ public:
     }
 
 private:
-    static float eased(float u) { return std::pow(u, kRate); }
+    // The eased move's curve, EaseIn's own at this rate (the same float as std::pow).
+    static float eased(float u) { return engine::easing::powOneAndAHalf(u); }
+    static_assert(kRate == 1.5f);
 
     struct Leg {
         Vec2 to;
