@@ -25,13 +25,6 @@ using gametest::LevelPlan;
 using engine::LabelTTF;
 using engine::RefPtr;
 
-LevelPlan quietBoard() {
-    LevelPlan s;
-    s.layers["jewel"] = gametest::quietField();
-    s.layers["gen"] = gametest::genOnTop();
-    return s;
-}
-
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class BoardActionsTest : public gametest::LevelTest {
@@ -93,7 +86,7 @@ protected:
 }  // namespace
 
 TEST_F(BoardActionsTest, APopUpFadesRisesAndLeavesOnTheFramesOfTheChainAndComesBackAsNew) {
-    ASSERT_TRUE(build(quietBoard()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     game->status.comboCount = 3;
     const engine::Vec2 here = GameScene::getPosition(3, 6);
 
@@ -129,7 +122,7 @@ TEST_F(BoardActionsTest, APopUpFadesRisesAndLeavesOnTheFramesOfTheChainAndComesB
 // A pop-up cut short (the board clears its layer's actions on a restart) never hands its
 // label back, and the cache never gives out a label that is still on the board.
 TEST_F(BoardActionsTest, APopUpStillShowingIsNeverHandedOutTwice) {
-    ASSERT_TRUE(build(quietBoard()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     game->status.comboCount = 1;
     game->addPointTextEffect(at(3, 6), 1);
     RefPtr<LabelTTF> a = newestLabel();
@@ -158,7 +151,7 @@ TEST_F(BoardActionsTest, APopUpStillShowingIsNeverHandedOutTwice) {
 // chain with the same start: the same scale bits on every frame, the busy count given back
 // and the piece gone on the frame the chain makes its call and removes its sprite.
 TEST_F(BoardActionsTest, ACollectedPieceShrinksAndLeavesOnTheFramesOfTheChain) {
-    ASSERT_TRUE(build(quietBoard()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     frames(5);
     ASSERT_EQ(view().lockCount(), 0);
     RefPtr<Jewel> piece(at(3, 6));
@@ -198,7 +191,7 @@ TEST_F(BoardActionsTest, ACollectedPieceShrinksAndLeavesOnTheFramesOfTheChain) {
 // end of step and the busy count on the frames of the chain's calls; then both rest home.
 TEST_F(BoardActionsTest, AFallingPieceMovesAndCallsOnTheFramesOfTheChain) {
     using namespace engine;
-    ASSERT_TRUE(build(quietBoard()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     frames(5);
     ASSERT_EQ(view().lockCount(), 0);
     struct Fall {

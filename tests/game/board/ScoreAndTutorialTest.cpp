@@ -11,17 +11,10 @@ namespace {
 
 using gametest::LevelPlan;
 
-LevelPlan quietBoard() {
-    LevelPlan s;
-    s.layers["jewel"] = gametest::quietField();
-    s.layers["gen"] = gametest::genOnTop();
-    return s;
-}
-
 class ScoreAndTutorialTest : public gametest::LevelTest {};
 
 TEST_F(ScoreAndTutorialTest, PointsGrowWithTheCollectPassOfTheMove) {
-    ASSERT_TRUE(build(quietBoard()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     struct Case {
         int combo, count;
         int points;      // added to the score
@@ -49,7 +42,7 @@ TEST_F(ScoreAndTutorialTest, PointsGrowWithTheCollectPassOfTheMove) {
 }
 
 TEST_F(ScoreAndTutorialTest, TheComboBannerByPassesOfTheMove) {
-    ASSERT_TRUE(build(quietBoard()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     struct Case {
         int combo;
         const char* banner;  // "" none, and comboCount is kept
@@ -78,7 +71,7 @@ TEST_F(ScoreAndTutorialTest, TheTutorialSwapOfTheFirstLevel) {
     };
     for (const Case& k : {Case{1, 6, true}, Case{1, 3, false}, Case{2, 6, false}}) {
         SCOPED_TRACE(std::to_string(k.level) + " step " + std::to_string(k.stepBefore));
-        LevelPlan s = quietBoard();
+        LevelPlan s = gametest::quietLevel();
         s.layers["gen"][7][1] = 'g';
         ASSERT_TRUE(build(s));
         currentLevelIndex = k.level;

@@ -12,13 +12,6 @@ namespace {
 
 using gametest::LevelPlan;
 
-LevelPlan plainLevel() {
-    LevelPlan s;
-    s.layers["jewel"] = gametest::quietField();
-    s.layers["gen"] = gametest::genOnTop();
-    return s;
-}
-
 struct Screen {
     int w, h;
 };
@@ -35,7 +28,7 @@ protected:
 // so the board shrinks to fit between two panel heights; a 720 x 1280 screen (640 x 1137)
 // keeps it at full size and centres the spare height.
 TEST_P(HudLayoutTest, TheBoardFitsUnderTheTopPanel) {
-    ASSERT_TRUE(build(plainLevel()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     engine::Size win = director->getWinSize();
     EXPECT_EQ(win.width, 640);
     EXPECT_EQ(win.height, GetParam().h == 960 ? 960 : 1137);
@@ -78,7 +71,7 @@ TEST(GameEventsLog, AFullLogForgetsItsOldestEventsAndKeepsTheOrder) {
 }
 
 TEST_F(HudTest, TheBackKeyOpensThePauseOnceAndMusicSwitchesAtOnce) {
-    ASSERT_TRUE(build(plainLevel()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     GameEvents::clear();
     director->dispatchBackKey();
     director->dispatchBackKey();  // ignored while the pause is up
@@ -106,7 +99,7 @@ TEST_F(HudTest, TheBackKeyOpensThePauseOnceAndMusicSwitchesAtOnce) {
 }
 
 TEST_F(HudTest, RestartRebuildsInPlaceWithoutLoading) {
-    ASSERT_TRUE(build(plainLevel()));
+    ASSERT_TRUE(build(gametest::quietLevel()));
     game->status.score = 500;
     game->status.limitLeft = 3;
     size_t properties = game->board.tileProperties.size();
