@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "StoreOnDisk.h"
 #include "TempDir.h"
 
 using engine::UserDefault;
@@ -257,19 +258,9 @@ TEST_F(UserDefaultTest, WhatIsNotAStoreFileIsRefusedAndLeftAlone) {
 }
 
 // Reads the store as another program would, while this one may still have it open.
+// -1 when the key has no committed row.
 int committedValue(const std::string& file, const std::string& key) {
-    sqlite3* other = nullptr;
-    int value = -1;
-    if (sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(other, "SELECT value FROM data WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(other);
-    return value;
+    return static_cast<int>(testing_io::committedValue(file, key).value_or(-1));
 }
 
 TEST_F(UserDefaultTest, ATransactionIsOnDiskWholeAtCommitOrNotAtAll) {

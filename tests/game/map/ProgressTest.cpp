@@ -1,7 +1,6 @@
 // The stored record of wins and the lives arithmetic, against a scratch store and a set
 // clock. Each table row starts from a fresh store.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "game/app/Globals.h"
 #include "game/app/StoredKeys.h"
 #include "game/map/Progress.h"
+#include "tests/engine/io/StoreOnDisk.h"
 
 namespace {
 
@@ -331,22 +331,6 @@ TEST_F(ProgressTest, SavingAWinOnlyMovesTheRecordForward) {
     }
 }
 
-// What another connection to the file sees: the state of the disk, not the store's copy.
-std::optional<long long> onDisk(const std::string& file, const std::string& key) {
-    sqlite3* h = nullptr;
-    std::optional<long long> v;
-    if (sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT value FROM data WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    return v;
-}
-
 TEST_F(ProgressTest, AWonLevelStoresItsLifeAndRecordTogetherBeforeThePost) {
     const std::string file = dir + "store.sqlite";
     std::optional<long long> lifeAtPost, rankAtPost;
@@ -354,8 +338,8 @@ TEST_F(ProgressTest, AWonLevelStoresItsLifeAndRecordTogetherBeforeThePost) {
     int posts = 0;
     atPost = [&] {
         if (posts++) return;
-        lifeAtPost = onDisk(file, keys::LIFE);
-        rankAtPost = onDisk(file, keys::levelKey(keys::RANK, 6));
+        lifeAtPost = testing_io::committedValue(file, keys::LIFE);
+        rankAtPost = testing_io::committedValue(file, keys::levelKey(keys::RANK, 6));
     };
     setScorePoster([](int, int) { atPost(); });
     countLife = 3;
